@@ -1,0 +1,1 @@
+#include "vexa_private_top.h"
