@@ -9,6 +9,7 @@
 #include <cstdarg>
 
 #include "vexa_private_top.h"
+#include "vexa_comm_libc.h"
 #include "vexa_comm_print.h"
 #include "vexa_comm_mutex_lock.h"
 
@@ -88,6 +89,10 @@ DPP_STATUS index(uint32_t dev_id, bool dev, uint32_t val, uint32_t min, uint32_t
 DPP_STATUS upper(uint32_t dev_id, bool dev, uint32_t val, uint32_t max, const char *file, int line, const char *func);
 DPP_STATUS lower(uint32_t dev_id, bool dev, uint32_t val, uint32_t min, const char *file, int line, const char *func);
 DPP_STATUS equal(uint32_t dev_id, bool dev, uint32_t val, uint32_t eq, const char *file, int line, const char *func);
+/* the [equal=] line without a test of its own: for values outside an
+ * enumerated set, where the caller has already decided */
+DPP_STATUS not_equal(uint32_t dev_id, bool dev, uint32_t val, uint32_t eq, const char *file, int line,
+                     const char *func);
 enum class Op { add, mul, sub };
 DPP_STATUS ovf32(uint32_t dev_id, bool dev, const char *prefix, Op op, uint32_t a, uint32_t b, const char *file,
                  int line, const char *func);
@@ -99,14 +104,17 @@ DPP_STATUS ovf64(uint32_t dev_id, bool dev, Op op, uint64_t a, uint64_t b, const
 #define VEXA_DEV_ERR_POINT_NULL(dev_id) vexa_check::point_null((dev_id), true, "VEXA", __FILE__, __LINE__, __func__)
 #define ICM_ERR_POINT_NULL() vexa_check::point_null(0, false, "ICM", __FILE__, __LINE__, __func__)
 
-#define VEXA_ERR_CALLEE(rc, callee) vexa_check::callee(0, false, "VEXA", (rc), __FILE__, __LINE__, __func__, (callee))
-#define VEXA_DEV_ERR_CALLEE(dev_id, rc, callee) \
-    vexa_check::callee((dev_id), true, "VEXA", (rc), __FILE__, __LINE__, __func__, (callee))
-#define ICM_ERR_CALLEE(rc, callee) vexa_check::callee(0, false, "ICM", (rc), __FILE__, __LINE__, __func__, (callee))
+#define VEXA_ERR_CALLEE(rc, callee_name) \
+    vexa_check::callee(0, false, "VEXA", (rc), __FILE__, __LINE__, __func__, (callee_name))
+#define VEXA_DEV_ERR_CALLEE(dev_id, rc, callee_name) \
+    vexa_check::callee((dev_id), true, "VEXA", (rc), __FILE__, __LINE__, __func__, (callee_name))
+#define ICM_ERR_CALLEE(rc, callee_name) \
+    vexa_check::callee(0, false, "ICM", (rc), __FILE__, __LINE__, __func__, (callee_name))
 /* callee failed while the caller owns a temporary buffer (freed by the caller) */
-#define VEXAP_ERR_CALLEE(rc, callee) vexa_check::callee_buf(0, false, (rc), __FILE__, __LINE__, __func__, (callee))
-#define VEXAP_DEV_ERR_CALLEE(dev_id, rc, callee) \
-    vexa_check::callee_buf((dev_id), true, (rc), __FILE__, __LINE__, __func__, (callee))
+#define VEXAP_ERR_CALLEE(rc, callee_name) \
+    vexa_check::callee_buf(0, false, (rc), __FILE__, __LINE__, __func__, (callee_name))
+#define VEXAP_DEV_ERR_CALLEE(dev_id, rc, callee_name) \
+    vexa_check::callee_buf((dev_id), true, (rc), __FILE__, __LINE__, __func__, (callee_name))
 
 #define VEXA_CHECK_INDEX(val, min, max) vexa_check::index(0, false, (val), (min), (max), __FILE__, __LINE__, __func__)
 #define VEXA_DEV_CHECK_INDEX(dev_id, val, min, max) \
@@ -120,6 +128,9 @@ DPP_STATUS ovf64(uint32_t dev_id, bool dev, Op op, uint64_t a, uint64_t b, const
 #define VEXA_CHECK_EQUAL(val, eq) vexa_check::equal(0, false, (val), (eq), __FILE__, __LINE__, __func__)
 #define VEXA_DEV_CHECK_EQUAL(dev_id, val, eq) \
     vexa_check::equal((dev_id), true, (val), (eq), __FILE__, __LINE__, __func__)
+#define VEXA_ERR_VALUE_EQUAL(val, eq) vexa_check::not_equal(0, false, (val), (eq), __FILE__, __LINE__, __func__)
+#define VEXA_DEV_ERR_VALUE_EQUAL(dev_id, val, eq) \
+    vexa_check::not_equal((dev_id), true, (val), (eq), __FILE__, __LINE__, __func__)
 
 #define VEXA_CHECK_ADD_OVF(a, b) \
     vexa_check::ovf32(0, false, "", vexa_check::Op::add, (a), (b), __FILE__, __LINE__, __func__)
