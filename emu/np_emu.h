@@ -1,0 +1,209 @@
+// The emulated adapter: the test bed that stands in for the NP, its PCI
+// functions, the management firmware and the sibling BAR-message transport.
+//
+// It is written from the hardware and firmware formats alone and shares no
+// code with module/: every decoder here is its own.  A Bed installs itself as
+// the platform backend for its lifetime; tests reach hardware state through
+// the observation and fault API below (the "backend" side), the module only
+// through the platform calls (the "bus" side).
+//
+// All Bed and PciFunction methods are thread-safe: one mutex per Bed covers
+// every adapter, the firmware and the logs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "vexa_platform.h"
+
+namespace np_emu {
+
+// ---- event log and violations ----------------------------------------------
+enum class EventKind { mmio_read, mmio_write, ioremap, iounmap, agent_msg, dma_alloc, dma_free, note };
+
+struct Event {
+    EventKind kind;
+    uint16_t slot;
+    uint8_t fn;          // function index within the adapter
+    uint64_t addr;       // BAR offset for MMIO, bus address for DMA
+    uint32_t value;      // MMIO value
+    std::string text;    // decoded description
+};
+
+// One agent message as the firmware received it.
+struct AgentMessage {
+    uint16_t slot;
+    uint8_t fn;
+    // the descriptor as handed to the transport
+    uint64_t virt_addr;
+    uint64_t bar_phys;    // physical address behind virt_addr
+    uint16_t payload_len, emec, src, dst, src_pcieid, dst_pcieid;
+    uint32_t event_id;
+    uint16_t buffer_len;  // reply buffer length given
+    bool reply_buffer_was_zero;
+    std::vector<uint8_t> body;   // exact bytes of the message body
+    std::vector<uint8_t> reply;  // exact bytes written into the reply buffer
+    int transport_rc;            // what the transport returned
+};
+
+// ---- faults -------------------------------------------------------------------
+// A rule applies to agent messages of the given type (-1: any) and oper
+// (-1: any), skips `skip` matching messages, then fires `count` times
+// (-1: forever).  `oper` is byte 3 of REG messages and byte 2 of DTB, TM,
+// PLCR and THASH messages; the other types carry none, so a rule naming an
+// oper never matches them.
+struct AgentFault {
+    int type = -1;
+    int oper = -1;
+    int reg_no = -1;              // REG messages only (-1: any)
+    int slot = -1;                // (-1: any adapter)
+    uint32_t skip = 0;
+    int count = 1;
+    enum class Effect {
+        transport_error,          // transport returns `value` (e.g. 0xFFFFFF92); the firmware never sees the message
+        bad_marker,               // reply byte 0 = `value` (not 0xFF)
+        // The firmware refuses without acting: REG status word, DTB
+        // msg_result, byte 0 (releases, shaping, TD, rates), THASH write
+        // result, or the top byte of an id reply (TM word1, PLCR word0)
+        // = `value`.  No state changes.  No effect on a THASH read.
+        force_result,
+        reply_len,                // reply payload length forced to `value` bytes (longer: zero-padded, cut at buffer_len)
+    } effect = Effect::transport_error;
+    uint32_t value = 0;
+};
+
+// ---- firmware records (what the firmware applied) ------------------------------------
+struct FlowShape { uint32_t flow_id, cir, cbs, db_en, eir, ebs; };
+struct TdSetting { uint32_t level, id, td_th; };
+struct SeShape { uint32_t se_id, pir, pbs, db_en, cir, cbs; };
+struct PpShape { uint32_t pp_port, cir, cbs, c_en; };
+struct CarRate {
+    uint32_t car_level, profile_id, pkt_sign, cd, cf, cm, cir, cbs, eir, ebs, random_disc_e, random_disc_c;
+    uint32_t c_pri[8], e_green_pri[8], e_yellow_pri[8];
+};
+struct CarPktRate { uint32_t car_level, profile_id, pkt_sign, cir, cbs; uint32_t pri[8]; };
+
+// An SE id block (or, for FLOW_SCHE, a block of flow ids) granted by the firmware.
+struct SeGrant {
+    uint32_t id;        // first SE id (or flow id)
+    uint32_t count;     // member count (numq for flows)
+    uint32_t level, type;
+    uint32_t port, vport;
+    uint8_t fn;
+    bool flow;          // FLOW_SCHE: ids are flow ids 0..9215
+};
+
+struct ProfileGrant { uint32_t car_type, id, vport; uint8_t fn; };
+
+// ---- PCI function -----------------------------------------------------------------
+struct FunctionOptions {
+    uint8_t epid = 0;
+    uint8_t func_num = 0;
+    uint16_t pcie_id = 0;         // 0: ((epid + 1) << 8) | func_num
+    bool vendor_id_cap = true;    // the type-5 vendor capability carrying the id
+    std::string name;             // "" : derived ("0000:3b:00.<func>")
+};
+
+class Bed;
+struct BedImpl;
+struct FunctionState;
+
+// Owned by the Bed; references stay valid for the Bed's lifetime.
+class PciFunction {
+public:
+    vxp_pci_dev_t *dev() const;          // the handle the module is given
+    uint16_t slot() const;
+    uint8_t index() const;               // order of creation within the slot
+    uint16_t pcie_id() const;            // id the module finds: last type-5 capability, 0 when none
+    uint64_t bar_phys() const;
+    uint64_t bar_len() const;
+    // configuration space knobs
+    void set_vendor_id_cap(bool present);
+    void set_pcie_id(uint16_t id);                 // id carried by the type-5 capability
+    void add_second_id_cap(uint16_t id);           // a later type-5 capability (last wins)
+    void set_bar_zero();                           // start = end = 0
+    void fail_next_ioremap();
+    uint8_t cfg_byte(int where) const;
+    bool mapped() const;                           // a live ioremap of BAR 0
+
+    PciFunction(const PciFunction &) = delete;
+    PciFunction &operator=(const PciFunction &) = delete;
+
+private:
+    friend struct BedImpl;
+    PciFunction(BedImpl *bed, FunctionState *st) : bed_(bed), st_(st) {}
+    BedImpl *bed_;
+    FunctionState *st_;
+};
+
+// ---- the whole test bed ----------------------------------------------------------------
+class Bed {
+public:
+    Bed();   // installs the platform backend; virtual clock on.  One Bed at a time.
+    ~Bed();  // runs teardown_check(), prints what it found to stderr, uninstalls the backend, clock real again
+    Bed(const Bed &) = delete;
+    Bed &operator=(const Bed &) = delete;
+
+    // topology
+    PciFunction &add_function(uint16_t slot, const FunctionOptions &opt);
+    PciFunction *function_of(vxp_pci_dev_t *dev);
+    PciFunction *function(uint16_t slot, uint8_t index);   // nullptr when absent
+
+    // NP register window (BAR offset 0x6000 + (NP address - 0x2000000)) and
+    // agent register space, keyed by register number and element address.
+    uint32_t np_bar_reg(uint16_t slot, uint32_t np_addr) const;      // DTB4K window register (other windows read 0)
+    void set_np_bar_reg(uint16_t slot, uint32_t np_addr, uint32_t v); // backdoor: RO 820 included
+    // a register image as the firmware holds it: width/4 words, word 0 most
+    // significant; rows never written read their reset image, unknown rows
+    // never written give an empty vector.  817..821 are the queue register file.
+    std::vector<uint32_t> agent_reg(uint16_t slot, uint32_t reg_no, uint32_t addr) const;
+    void set_agent_reg(uint16_t slot, uint32_t reg_no, uint32_t addr, const std::vector<uint32_t> &words);
+
+    // firmware state
+    struct QueueGrant { bool granted; std::string name; uint32_t vport; uint8_t fn; };
+    QueueGrant dtb_queue(uint16_t slot, uint32_t queue) const;
+    void exhaust_dtb_queues(uint16_t slot, bool exhausted);
+    void set_dtb_grant_enables(uint16_t slot, bool enable);        // false: grant without queue_en (F10)
+    std::vector<uint32_t> rss_key(uint16_t slot) const;             // ten words, rsk_319_288 first
+    void set_rss_key(uint16_t slot, const std::vector<uint32_t> &words);
+    std::vector<SeGrant> se_grants(uint16_t slot) const;
+    void exhaust_se_ids(uint16_t slot, bool exhausted);
+    void set_base_node(uint16_t slot, uint32_t port, uint32_t se_id); // default 0x4400 + port
+    std::vector<ProfileGrant> profile_grants(uint16_t slot) const;
+    void exhaust_profile_ids(uint16_t slot, bool exhausted);
+    // settings the firmware accepted, in arrival order
+    std::vector<FlowShape> flow_shapes(uint16_t slot) const;
+    std::vector<TdSetting> td_settings(uint16_t slot) const;
+    std::vector<SeShape> se_shapes(uint16_t slot) const;
+    std::vector<PpShape> pp_shapes(uint16_t slot) const;
+    std::vector<CarRate> car_rates(uint16_t slot) const;
+    std::vector<CarPktRate> car_pkt_rates(uint16_t slot) const;
+
+    // observation
+    std::vector<AgentMessage> agent_messages() const;
+    void clear_agent_messages();
+    std::vector<Event> events() const;
+    void clear_events();
+    std::vector<std::string> violations() const;    // empty on a clean run
+    void clear_violations();
+    // Adds the teardown findings (live BAR mappings) to the violation list and
+    // returns the whole list.  Call after the module has let go of the bed.
+    std::vector<std::string> teardown_check();
+
+    // faults
+    void add_agent_fault(const AgentFault &f);
+    void clear_faults();
+    void set_mmio_read_override(bool on, uint32_t value = 0xDADEDADEu);   // F3, every BAR read
+    void set_mmio_read_override_at(uint64_t bar_off, uint32_t value);     // F3, one BAR offset (any function)
+    void clear_mmio_read_overrides();
+
+private:
+    std::unique_ptr<BedImpl> impl_;
+};
+
+} // namespace np_emu
