@@ -1,0 +1,122 @@
+/*
+ * Module load and unload.
+ *
+ * Load brings up device 0's software state and the user-facing channels;
+ * no hardware is touched until a vport registers.  A failed load undoes
+ * what it had done, in reverse, and reports a negative errno: the module
+ * loader treats any positive value as success.
+ */
+#include "dpp_np_init.h"
+
+#include "dpp_agent_channel.h"
+#include "dpp_dev.h"
+#include "dpp_init.h"
+
+static_assert(DPP_NP_RC_OK == DPP_OK);
+static_assert(DPP_NP_RC_ERR == DPP_ERR);
+static_assert(DPP_NP_RC_DEV_INFO_GET_FAIL == DPP_RC_DEV_INFO_GET_FAIL);
+static_assert(DPP_NP_RC_PCIE_CHANNEL_FAIL == DPP_RC_PCIE_CHANNEL_FAIL);
+static_assert(DPP_NP_RC_POINT_NULL == VEXA_RC_POINT_NULL);
+static_assert(DPP_NP_RC_VALUE_INVALID == VEXA_RC_VALUE_INVALID);
+static_assert(DPP_NP_RC_RANGE_INVALID == VEXA_RC_RANGE_INVALID);
+static_assert(sizeof(DPP_PF_INFO_T) == 4 && offsetof(DPP_PF_INFO_T, vport) == 2);
+
+namespace {
+
+constexpr uint32_t k_np_dev_id = 0;
+constexpr int k_errno_enomem = 12;
+constexpr int k_errno_eio = 5;
+
+/*
+ * During load an absent object (0x1201) can only come from an allocation
+ * that failed; everything else is an I/O-style failure.
+ */
+int dpp_np_load_errno(DPP_STATUS rc)
+{
+    return rc == VEXA_RC_POINT_NULL ? -k_errno_enomem : -k_errno_eio;
+}
+
+/* Load steps in order; a failed load undoes the completed ones backwards. */
+enum class NpLoadStep : uint32_t {
+    none,
+    dev,        /* dpp_init(0) */
+    agent,      /* dpp_agent_channel_init() */
+    /* TODO(netlink): dpp_netlink_init() joins here, undone by dpp_netlink_exit() */
+    /* TODO(cmd): dpp_cmd_init() joins here (cannot fail) */
+};
+
+void dpp_np_load_undo(NpLoadStep done)
+{
+    switch (done) {
+    case NpLoadStep::agent:
+        if (DPP_STATUS rc = dpp_agent_channel_exit()) {
+            (void)VEXA_ERR_CALLEE(rc, "dpp_agent_channel_exit");
+        }
+        [[fallthrough]];
+    case NpLoadStep::dev:
+        if (DPP_STATUS rc = dpp_uninit(k_np_dev_id)) {
+            (void)VEXA_ERR_CALLEE(rc, "dpp_uninit");
+        }
+        [[fallthrough]];
+    case NpLoadStep::none:
+        break;
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+int dpp_np_init(void)
+{
+    VEXA_COMM_PRINT("[%s] start.\n", __func__);
+
+    if (DPP_STATUS rc = dpp_init(k_np_dev_id)) {
+        (void)VEXA_ERR_CALLEE(rc, "dpp_init");
+        /* dpp_init does not undo its own completed steps */
+        dpp_np_load_undo(NpLoadStep::dev);
+        return dpp_np_load_errno(rc);
+    }
+    if (DPP_STATUS rc = dpp_agent_channel_init()) {
+        (void)VEXA_ERR_CALLEE(rc, "dpp_agent_channel_init");
+        dpp_np_load_undo(NpLoadStep::dev);
+        return dpp_np_load_errno(rc);
+    }
+    /* TODO(netlink): dpp_netlink_init(), on failure undo NpLoadStep::agent */
+    /* TODO(cmd): dpp_cmd_init() */
+
+    VEXA_COMM_PRINT("[%s] success.\n", __func__);
+    return 0;
+}
+
+void dpp_np_exit(void)
+{
+    VEXA_COMM_PRINT("[%s] start.\n", __func__);
+
+    /* TODO(netlink): dpp_netlink_exit() first, so that no command runs during teardown */
+    if (DPP_STATUS rc = dpp_agent_channel_exit()) {
+        (void)VEXA_ERR_CALLEE(rc, "dpp_agent_channel_exit");
+    }
+    (void)dpp_np_online_uninstall();
+    /* the manager itself goes with the module */
+    dpp_dev_uninit();
+
+    VEXA_COMM_PRINT("[%s] success.\n", __func__);
+}
+
+DPP_STATUS dpp_np_online_uninstall(void)
+{
+    /*
+     * TODO(hash): dpp_hash_tbl_clr(0)
+     * TODO(acl):  dpp_acl_res_destroy(0)
+     * TODO(dtb):  dpp_dtb_mgr_destory_all()
+     * TODO(sdt):  dpp_sdt_mgr_destroy(0)
+     * each logged by name on failure, the rest still run.
+     */
+    if (DPP_STATUS rc = dpp_dev_del(k_np_dev_id)) {
+        (void)VEXA_ERR_CALLEE(rc, "dpp_dev_del");
+    }
+    return DPP_OK;
+}
+
+} // extern "C"

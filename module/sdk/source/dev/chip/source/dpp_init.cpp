@@ -1,0 +1,58 @@
+/*
+ * Device bring-up at module load.  No hardware is touched here: PCI
+ * functions arrive later, one per vport registration.
+ */
+#include "dpp_init.h"
+
+#include "dpp_dev.h"
+#include "dpp_drv_init.h"
+
+namespace {
+constexpr uint32_t k_dev_id_max = DPP_DEV_CHANNEL_MAX - 1;
+}
+
+extern "C" {
+
+DPP_STATUS dpp_init(uint32_t dev_id)
+{
+    if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, dev_id, 0, k_dev_id_max)) {
+        return rc;
+    }
+
+    if (DPP_STATUS rc = dpp_dev_init()) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dev_init");
+    }
+    /* no bus or DMA addresses; the default PCIe routines */
+    if (DPP_STATUS rc = dpp_dev_add(dev_id, DPP_DEV_TYPE_CHIP, DPP_DEV_ACCESS_TYPE_PCIE, 0, 0, 0, 0, nullptr, nullptr,
+                                    nullptr, nullptr)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dev_add");
+    }
+
+    /*
+     * TODO(sdt): dpp_sdt_init(1, &dev_id), logged as "dpp_sdt_init" on failure.
+     * TODO(ppu): dpp_ppu_parse_cls_bitmap(dev_id, 0x3F) (six clusters, three
+     * instruction memories), logged as "dpp_ppu_parse_cls_bitmap".
+     */
+
+    dpp_flow_init_status_init();
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_uninit(uint32_t dev_id)
+{
+    if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, dev_id, 0, k_dev_id_max)) {
+        return rc;
+    }
+    /* TODO(sdt): dpp_sdt_mgr_destroy(dev_id) before the record goes. */
+    if (dpp_dev_mgr_get() == nullptr) {
+        return DPP_OK;
+    }
+    if (DPP_STATUS rc = dpp_dev_del(dev_id)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dev_del");
+    }
+    dpp_flow_init_status_init();
+    dpp_dev_uninit();
+    return DPP_OK;
+}
+
+} // extern "C"
