@@ -94,13 +94,13 @@ TEST_F(MemTest, AllocationAbove200MiBIsRefused)
     EXPECT_EQ(recs[0].msg, "malloc size err, size more than 200M \n");
 }
 
-TEST_F(MemTest, KernelAllocationFailureStillCounts)
+TEST_F(MemTest, KernelAllocationFailureLeavesLiveCountUnchanged)
 {
-    // the counter records the attempt; callers report the null pointer
+    // a failed allocation hands nothing out, so the live count must not move
+    // (otherwise every failure path would look like a leak after unload)
     vxp_user_kmalloc_fail_nth(1);
     EXPECT_EQ(ic_comm_malloc_memory(16), nullptr);
-    EXPECT_EQ(g_vexa_malloc_num, saved_malloc_num_ + 1);
-    g_vexa_malloc_num = saved_malloc_num_;
+    EXPECT_EQ(g_vexa_malloc_num, saved_malloc_num_);
 }
 
 TEST_F(MemTest, Memcpy)

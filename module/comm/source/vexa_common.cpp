@@ -235,7 +235,13 @@ void *ic_comm_malloc_memory(uint32_t size)
         g_vexa_malloc_size = 0;
     }
 
-    return vxp_kmalloc(size);
+    void *p = vxp_kmalloc(size);
+    if (p == nullptr && g_vexa_malloc_num != 0) {
+        /* nothing was handed out, so nothing will be freed: keep the live
+         * count true, otherwise every failed allocation looks like a leak */
+        g_vexa_malloc_num--;
+    }
+    return p;
 }
 
 void ic_comm_free_record(void)
