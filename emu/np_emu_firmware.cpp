@@ -173,12 +173,8 @@ std::vector<uint8_t> handle_reg(Ctx &c)
         img[i] = rd32(&c.b[16 + 4 * i]);
         val_zero = val_zero && img[i] == 0;
     }
-    for (size_t i = 16 + 4 * val_len; i < c.b.size(); i++) {
-        val_zero = val_zero && (oper == 1 || c.b[i] == 0);
-        if (c.b[i] != 0) {
-            c.bad("bytes beyond the register image are not zero");
-            break;
-        }
+    if (!std::all_of(c.b.begin() + 16 + 4 * val_len, c.b.end(), [](uint8_t x) { return x == 0; })) {
+        c.bad("bytes beyond the register image are not zero");
     }
     if (oper == 1 && !val_zero) {
         c.bad("read request carries a non-zero image");

@@ -1,6 +1,7 @@
 // The management firmware: descriptor checks, reply framing, REG and DTB
 // handlers, the id pools and the agent fault rules.
 #include <functional>
+#include <thread>
 
 #include "emu_test_util.h"
 
@@ -160,8 +161,15 @@ TEST_F(BedTest, DtbQueueRequestAndRelease)
     EXPECT_EQ(ex.word(1), 0xFFFFFFFFu);
     EXPECT_TRUE(bed.violations().empty());
 
-    // a vport that does not name the sender is noticed
+    // F10: a grant that leaves queue_en clear
     bed.exhaust_dtb_queues(0, false);
+    bed.set_dtb_grant_enables(0, false);
+    Reply dark = pf0.send(dtb_msg(0, "dark", 0, 0), 8);
+    EXPECT_EQ(dark.word(0), 0u);
+    EXPECT_EQ(bed.np_bar_reg(0, kNp + 0x20 * dark.word(1) + 0x10), 0u);
+    EXPECT_TRUE(bed.violations().empty());
+
+    // a vport that does not name the sender is noticed
     pf1.send(dtb_msg(0, "x", 0x0000, 0), 8);
     expect_one_violation("does not name the sending function", "foreign vport");
 }
@@ -257,6 +265,31 @@ TEST_F(BedTest, FaultEffects)
     Reply q = pf0.send(dtb_msg(0, "q", 0, 0), 8);
     EXPECT_EQ(q.word(0), 0xd13u);
     EXPECT_FALSE(bed.dtb_queue(0, 0).granted);
+
+    // where each type carries the forced result; the firmware does not act
+    struct Forced {
+        const char *desc;
+        std::vector<uint8_t> body;
+        uint16_t rep_len;
+        size_t word;
+        uint32_t want;
+    } forced[] = {
+        {"SE id request: top byte of word 1", tm_msg(0, 1, 0, 0, 0, 0, 0xFFFF), 8, 1, 0x01000000},
+        {"base node query: top byte of word 1", tm_msg(2, 1, 0, 0, 4, 5, 0xFFFF), 8, 1, 0x01000000},
+        {"profile request: top byte of word 0", plcr_msg(0, 0, 0, 0xFFFF), 8, 0, 0x01000000},
+        {"profile release: byte 0", plcr_msg(1, 0, 0, 0), 8, 0, 0x01},
+        {"flow shape: byte 0", words_msg(8, 28, {1, 1, 1, 0, 1, 1}), 8, 0, 0x01},
+        {"hash key write: result", words_msg(14, 44, {1, 2, 3}, 1), 4, 0, 0x01},
+    };
+    for (const auto &c : forced) {
+        bed.clear_faults();
+        bed.add_agent_fault({c.body[1], -1, -1, -1, 0, 1, AgentFault::Effect::force_result, 1});
+        EXPECT_EQ(pf0.send(c.body, c.rep_len).word(c.word), c.want) << c.desc;
+    }
+    EXPECT_TRUE(bed.se_grants(0).empty());
+    EXPECT_TRUE(bed.profile_grants(0).empty());
+    EXPECT_TRUE(bed.flow_shapes(0).empty());
+    EXPECT_EQ(bed.rss_key(0), std::vector<uint32_t>(10, 0));
 
     // skip and count: the second and third matching messages only
     bed.clear_faults();
@@ -355,6 +388,26 @@ TEST_F(BedTest, SeIdsProfilesAndSettings)
     for (size_t i = 0; i < 10; i++) {
         EXPECT_EQ(rd.word(i), key[i]) << "word " << i;
     }
+    EXPECT_TRUE(bed.violations().empty());
+}
+
+TEST_F(BedTest, ConcurrentSendersAndMmio)
+{
+    // one thread per PF, each on its own register and queue block
+    auto worker = [](const emu_test::Mapped &pf, uint32_t h, uint32_t q) {
+        for (uint32_t i = 0; i < 200; i++) {
+            Reply w = pf.send(reg_msg(0, 645 + h, 0x2800BC + 4 * h, 1, {i}), 8);
+            EXPECT_EQ(w.word(1), i);
+            pf.wr(0x6000 + 0x20 * q + 0x4, i);
+            EXPECT_EQ(pf.rd(0x6000 + 0x20 * q + 0x4), i);
+        }
+    };
+    std::thread a(worker, std::cref(pf0), 0, 10);
+    std::thread b(worker, std::cref(pf1), 1, 11);
+    a.join();
+    b.join();
+    EXPECT_EQ(bed.agent_messages().size(), 400u);
+    EXPECT_EQ(bed.agent_reg(0, 646, 0x2800C0), std::vector<uint32_t>{199});
     EXPECT_TRUE(bed.violations().empty());
 }
 
