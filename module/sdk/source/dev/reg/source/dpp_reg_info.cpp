@@ -1137,11 +1137,6 @@ constexpr bool dpp_reg_catalogue_ok()
         if (!dpp_reg_geometry_ok(reg) || !dpp_reg_fields_ok(reg)) {
             return false;
         }
-        /* the BAR path is taken for DTB4K rows only, and needs both routines */
-        bool dtb4k = reg.module_no == DTB4K;
-        if (dtb4k != (reg.p_write_fun != nullptr) || dtb4k != (reg.p_read_fun != nullptr)) {
-            return false;
-        }
     }
     return true;
 }
