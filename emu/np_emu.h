@@ -61,7 +61,6 @@ struct AgentFault {
     int type = -1;
     int oper = -1;
     int reg_no = -1;              // REG messages only (-1: any)
-    int slot = -1;                // (-1: any adapter)
     uint32_t skip = 0;
     int count = 1;
     enum class Effect {
@@ -75,6 +74,7 @@ struct AgentFault {
         reply_len,                // reply payload length forced to `value` bytes (longer: zero-padded, cut at buffer_len)
     } effect = Effect::transport_error;
     uint32_t value = 0;
+    int slot = -1;                // adapter (-1: any)
 };
 
 // ---- firmware records (what the firmware applied) ------------------------------------

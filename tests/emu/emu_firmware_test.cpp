@@ -220,25 +220,25 @@ TEST_F(BedTest, FaultEffects)
         AgentFault fault;
         std::function<void(const Reply &)> check;
     } cases[] = {
-        {"transport error", {0, -1, -1, -1, 0, 1, AgentFault::Effect::transport_error, 0xFFFFFF92},
+        {"transport error", {0, -1, -1, 0, 1, AgentFault::Effect::transport_error, 0xFFFFFF92},
          [](const Reply &r) {
              EXPECT_EQ(r.rc, static_cast<int>(0xFFFFFF92));
              EXPECT_EQ(r.buf, std::vector<uint8_t>(12, 0)) << "buffer untouched";
          }},
-        {"bad marker", {0, 1, -1, -1, 0, 1, AgentFault::Effect::bad_marker, 0x00},
+        {"bad marker", {0, 1, -1, 0, 1, AgentFault::Effect::bad_marker, 0x00},
          [](const Reply &r) {
              EXPECT_EQ(r.rc, 0);
              EXPECT_EQ(r.buf[0], 0x00);
              EXPECT_EQ(r.word(1), 0x1u) << "payload still there";
          }},
-        {"forced status", {0, -1, 645, -1, 0, 1, AgentFault::Effect::force_result, 7},
+        {"forced status", {0, -1, 645, 0, 1, AgentFault::Effect::force_result, 7},
          [](const Reply &r) { EXPECT_EQ(r.word(0), 7u); }},
-        {"short reply", {-1, -1, -1, -1, 0, 1, AgentFault::Effect::reply_len, 2},
+        {"short reply", {-1, -1, -1, 0, 1, AgentFault::Effect::reply_len, 2},
          [](const Reply &r) {
              EXPECT_EQ(r.len(), 2);
              EXPECT_EQ(r.buf[6], 0) << "nothing beyond the short payload";
          }},
-        {"long reply, cut at the buffer", {-1, -1, -1, -1, 0, 1, AgentFault::Effect::reply_len, 100},
+        {"long reply, cut at the buffer", {-1, -1, -1, 0, 1, AgentFault::Effect::reply_len, 100},
          [](const Reply &r) {
              EXPECT_EQ(r.len(), 100);
              EXPECT_EQ(r.buf.size(), 12u);
@@ -258,10 +258,10 @@ TEST_F(BedTest, FaultEffects)
     }
     // a forced refusal changes nothing in the firmware
     bed.clear_faults();
-    bed.add_agent_fault({0, 0, 645, -1, 0, 1, AgentFault::Effect::force_result, 1});
+    bed.add_agent_fault({0, 0, 645, 0, 1, AgentFault::Effect::force_result, 1});
     EXPECT_EQ(pf0.send(reg_msg(0, 645, 0x2800BC, 1, {0x300}), 8).word(0), 1u);
     EXPECT_EQ(bed.agent_reg(0, 645, 0x2800BC), std::vector<uint32_t>{1});
-    bed.add_agent_fault({1, 0, -1, -1, 0, 1, AgentFault::Effect::force_result, 0xd13});
+    bed.add_agent_fault({1, 0, -1, 0, 1, AgentFault::Effect::force_result, 0xd13});
     Reply q = pf0.send(dtb_msg(0, "q", 0, 0), 8);
     EXPECT_EQ(q.word(0), 0xd13u);
     EXPECT_FALSE(bed.dtb_queue(0, 0).granted);
@@ -283,7 +283,7 @@ TEST_F(BedTest, FaultEffects)
     };
     for (const auto &c : forced) {
         bed.clear_faults();
-        bed.add_agent_fault({c.body[1], -1, -1, -1, 0, 1, AgentFault::Effect::force_result, 1});
+        bed.add_agent_fault({c.body[1], -1, -1, 0, 1, AgentFault::Effect::force_result, 1});
         EXPECT_EQ(pf0.send(c.body, c.rep_len).word(c.word), c.want) << c.desc;
     }
     EXPECT_TRUE(bed.se_grants(0).empty());
@@ -293,7 +293,10 @@ TEST_F(BedTest, FaultEffects)
 
     // skip and count: the second and third matching messages only
     bed.clear_faults();
-    bed.add_agent_fault({1, -1, -1, -1, 1, 2, AgentFault::Effect::bad_marker, 0x7F});
+    bed.add_agent_fault({1, -1, -1, 1, 2, AgentFault::Effect::bad_marker, 0x7F});
+    AgentFault elsewhere{1, -1, -1, 0, -1, AgentFault::Effect::bad_marker, 0x7E};
+    elsewhere.slot = 5;   // another adapter: never fires here
+    bed.add_agent_fault(elsewhere);
     uint8_t marks[4];
     for (int i = 0; i < 4; i++) {
         pf0.send(reg_msg(1, 645, 0x2800BC, 1), 8);   // other type: never matches
