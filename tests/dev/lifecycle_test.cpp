@@ -181,14 +181,12 @@ TEST_F(Lifecycle, FailedLoadUndoesItself)
     EXPECT_EQ(log_count("[ErrorCode:0x1201] !-- dpp_init Call dpp_dev_add Fail!\n"), 1u);
     EXPECT_EQ(log_count("[ErrorCode:0x1201] !-- dpp_np_init Call dpp_init Fail!\n"), 1u);
     EXPECT_EQ(dpp_dev_mgr_get(), nullptr);
-    // (g_vexa_malloc_num counts the refused request itself; the live
-    // allocations are what must balance, checked in TearDown)
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
 
     // and the next load works
-    uint32_t before = g_vexa_malloc_num;
     ASSERT_EQ(dpp_np_init(), 0);
     dpp_np_exit();
-    EXPECT_EQ(g_vexa_malloc_num, before);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
 }
 
 TEST_F(Lifecycle, FlowInitFlags)
