@@ -71,11 +71,7 @@ TEST_F(ListStackTest, CreatFailures)
         vxp_user_kmalloc_fail_nth(0);
         EXPECT_EQ(p, nullptr);
         EXPECT_TRUE(cont_log_has("VEXA_COMM_PRINT", c.text));
-        if (c.fail_nth != 0) {
-            // the counter counts the request the kernel refused; nothing to free
-            EXPECT_EQ(g_vexa_malloc_num, num_before + 1);
-            g_vexa_malloc_num = num_before;
-        }
+        EXPECT_EQ(g_vexa_malloc_num, num_before) << "nothing left allocated";
     }
 }
 

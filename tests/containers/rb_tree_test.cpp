@@ -468,8 +468,7 @@ TEST_F(RbTreeTest, InitFailsCleanlyWhenAnAllocationFails)
         vxp_user_kmalloc_fail_nth(0);
         EXPECT_EQ(rc, nth == 1 ? VEXA_RC_LSM_ALLOC_FAIL : VEXA_RC_POINT_NULL);
         EXPECT_EQ(cfg.is_init, 0u);
-        EXPECT_EQ(g_vexa_malloc_num, num_before + 1) << "only the refused request stays counted";
-        g_vexa_malloc_num = num_before;
+        EXPECT_EQ(g_vexa_malloc_num, num_before) << "what was allocated before the failure is freed";
         // the record can be initialised afterwards
         ASSERT_EQ(vexa_comm_rb_init(&cfg, 16, 4, nullptr), DPP_OK);
         ASSERT_EQ(vexa_comm_rb_destroy(&cfg), DPP_OK);

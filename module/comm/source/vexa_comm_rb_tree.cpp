@@ -36,15 +36,43 @@ inline bool rb_trace_all_on()
 }
 
 /*
+ * Lexicographic byte order, eight bytes at a time: the same sign as
+ * memcmp, which is all the tree looks at.
+ */
+inline int32_t rb_bytes_cmp(const uint8_t *p_a, const uint8_t *p_b, uint32_t len)
+{
+    while (len >= 8) {
+        uint64_t a;
+        uint64_t b;
+        __builtin_memcpy(&a, p_a, 8);
+        __builtin_memcpy(&b, p_b, 8);
+        if (a != b) {
+            a = __builtin_bswap64(a);
+            b = __builtin_bswap64(b);
+            return a < b ? -1 : 1;
+        }
+        p_a += 8;
+        p_b += 8;
+        len -= 8;
+    }
+    for (; len != 0; len--, p_a++, p_b++) {
+        if (*p_a != *p_b) {
+            return *p_a < *p_b ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+/*
  * Comparator resolved once per operation.  The default comparison is
- * ic_comm_memcmp; when the sizes and the new key are known good, the
- * plain memcmp gives the same order without the per-call checks, and a
- * stored key that is null still goes through ic_comm_memcmp to log.
+ * ic_comm_memcmp; when the size and the new key are known good, an inline
+ * byte comparison gives the same order without the call and its checks.
+ * A stored key that is null still goes through ic_comm_memcmp to log.
  */
 class RbCmp {
 public:
     RbCmp(const VEXA_RB_CFG *p_rb_cfg, const void *p_new)
-        : m_fn(p_rb_cfg->p_cmpfun), m_new(p_new), m_size(p_rb_cfg->key_size)
+        : m_fn(p_rb_cfg->p_cmpfun), m_new(static_cast<const uint8_t *>(p_new)), m_size(p_rb_cfg->key_size)
     {
         if (m_fn == nullptr) {
             m_fn = vexa_comm_rb_def_cmp;
@@ -55,18 +83,25 @@ public:
 
     int32_t operator()(const void *p_old) const
     {
-        if (m_fast && p_old != nullptr) {
-            return __builtin_memcmp(m_new, p_old, m_size);
+        if (__builtin_expect(m_fast && p_old != nullptr, 1)) {
+            return rb_bytes_cmp(m_new, static_cast<const uint8_t *>(p_old), m_size);
         }
         return m_fn(m_new, p_old, m_size);
     }
 
 private:
     VEXA_RB_CMPFUN m_fn;
-    const void *m_new;
+    const uint8_t *m_new;
     uint32_t m_size;
     bool m_fast = false;
 };
+
+/* Start fetching both children while the node's key is compared. */
+inline void rb_prefetch_children(const VEXA_RB_TN *p_tn)
+{
+    __builtin_prefetch(p_tn->p_left);
+    __builtin_prefetch(p_tn->p_right);
+}
 
 /* Result of a descent: the link where the key hangs (or would hang), the
  * node found there, the last comparison and the path depth. */
@@ -94,6 +129,7 @@ struct RbWalk {
     while (*link != nullptr) {
         VEXA_RB_TN *p_cur = *link;
 
+        rb_prefetch_children(p_cur);
         c = cmp(p_cur->p_key);
         if (c == 0) {
             break;
@@ -469,7 +505,7 @@ DPP_STATUS vexa_comm_rb_insert(VEXA_RB_CFG *p_rb_cfg, void *p_key, void *out_val
         return VEXA_RC_RB_KEY_EXIST;
     }
 
-    VEXA_RB_TN *p_new;
+    VEXA_RB_TN *p_new = nullptr;
     uint32_t idx = 0;
     if (p_rb_cfg->is_dynamic) {
         p_new = p_user_tn;
@@ -535,7 +571,7 @@ DPP_STATUS vexa_comm_rb_insert_spec_index(VEXA_RB_CFG *p_rb_cfg, const void *p_k
         return VEXA_ERR_CALLEE(rc, "vexa_comm_liststack_alloc_spec_index");
     }
 
-    VEXA_RB_TN *p_new;
+    VEXA_RB_TN *p_new = nullptr;
     rc = rb_static_tn_fill(p_rb_cfg, in_idx, p_key, &p_new);
     if (rc == DPP_OK) {
         rc = rb_link_new(p_rb_cfg, p_new, walk);
@@ -658,6 +694,7 @@ DPP_STATUS vexa_comm_rb_search(VEXA_RB_CFG *p_rb_cfg, const void *p_key, void *o
     RbCmp cmp(p_rb_cfg, p_key);
     VEXA_RB_TN *p_cur = p_rb_cfg->p_root;
     while (p_cur != nullptr) {
+        rb_prefetch_children(p_cur);
         int32_t c = cmp(p_cur->p_key);
         if (c == 0) {
             rb_report(p_rb_cfg, p_cur, out_val);
