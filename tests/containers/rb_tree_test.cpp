@@ -519,4 +519,51 @@ TEST_F(RbTreeTest, NullArguments)
     ASSERT_EQ(vexa_comm_rb_destroy(&cfg), DPP_OK);
 }
 
+// A balanced tree never gets near the path stack's bound; a hand-made chain
+// of 100 nodes does, and the walk is refused rather than overrun.
+TEST_F(RbTreeTest, WalkDeeperThanThePathStackIsRefused)
+{
+    VEXA_RB_CFG cfg{};
+    ASSERT_EQ(vexa_comm_rb_init(&cfg, 0, 4, nullptr), DPP_OK);
+    std::vector<Key4> keys(100);
+    std::vector<VEXA_RB_TN> chain(100);
+    for (uint32_t i = 0; i < 100; i++) {
+        keys[i] = k4(i);
+        chain[i] = VEXA_RB_TN{};
+        chain[i].p_key = keys[i].data();
+        chain[i].color_lsv = VEXA_RB_COLOR_BLACK;
+        chain[i].tn_ln.data = &chain[i];
+        if (i > 0) {
+            chain[i - 1].p_right = &chain[i];
+            chain[i].p_parent = &chain[i - 1];
+        }
+        ASSERT_EQ(vexa_comm_double_link_insert_last(&chain[i].tn_ln, &cfg.tn_list), DPP_OK);
+    }
+    cfg.p_root = &chain[0];
+
+    struct Case {
+        const char *desc;
+        uint32_t key;
+    } const cases[] = {{"delete at depth 96", 95}, {"delete past the end", 1000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.desc);
+        vxp_user_log_clear();
+        Key4 k = k4(c.key);
+        VEXA_RB_TN *out = nullptr;
+        EXPECT_EQ(vexa_comm_rb_delete(&cfg, k.data(), &out), VEXA_RC_VALUE_INVALID);
+        EXPECT_TRUE(np_log_contains("[Error:VALUE[0x5f] INVALID] [max=0x5e]"));
+        EXPECT_EQ(out, nullptr);
+        EXPECT_EQ(cfg.tn_list.used, 100u);
+    }
+    Key4 far = k4(1000);
+    VEXA_RB_TN extra{};
+    extra.p_key = far.data();
+    EXPECT_EQ(vexa_comm_rb_insert(&cfg, &extra, nullptr), VEXA_RC_VALUE_INVALID) << "insert is bounded too";
+    VEXA_RB_TN *found = nullptr;
+    Key4 deep = k4(99);
+    EXPECT_EQ(vexa_comm_rb_search(&cfg, deep.data(), &found), DPP_OK) << "search needs no path stack";
+    EXPECT_EQ(found, &chain[99]);
+    ASSERT_EQ(vexa_comm_rb_destroy(&cfg), DPP_OK);
+}
+
 } // namespace

@@ -142,7 +142,7 @@ struct RbWalk {
         path[depth++] = link;
     }
 
-    p_walk->link = link;
+    p_walk->link = path[depth - 1];
     p_walk->p_parent = p_parent;
     p_walk->p_found = *link;
     p_walk->last_cmp = c;
@@ -610,17 +610,18 @@ DPP_STATUS vexa_comm_rb_delete(VEXA_RB_CFG *p_rb_cfg, const void *p_key, void *o
     uint32_t depth = walk.depth;
     rb_link y_link = nullptr;
     if (p_z->p_right != nullptr) {
-        y_link = &p_z->p_right;
+        rb_link link = &p_z->p_right;
         for (;;) {
             if (depth >= VEXA_RB_PATH_DEPTH_MAX) {
                 return VEXA_CHECK_UPPER(depth + 1, VEXA_RB_PATH_DEPTH_MAX);
             }
-            path[depth++] = y_link;
-            if ((*y_link)->p_left == nullptr) {
+            path[depth++] = link;
+            if ((*link)->p_left == nullptr) {
                 break;
             }
-            y_link = &(*y_link)->p_left;
+            link = &(*link)->p_left;
         }
+        y_link = path[depth - 1];
     }
 
     rc = vexa_comm_double_link_del(&p_z->tn_ln, &p_rb_cfg->tn_list);
