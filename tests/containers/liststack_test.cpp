@@ -163,7 +163,7 @@ TEST_F(ListStackTest, AllocSpecIndexUnlinksFromAnywhereInTheChain)
 {
     struct Case {
         const char *desc;
-        uint32_t spec;
+        uint32_t wanted;
         std::vector<uint32_t> then;  // the following plain allocations
     } const cases[] = {
         {"the head", 0, {1, 2, 3}},
@@ -174,10 +174,10 @@ TEST_F(ListStackTest, AllocSpecIndexUnlinksFromAnywhereInTheChain)
         SCOPED_TRACE(c.desc);
         VEXA_LISTSTACK_MANGER *p = make(4);
         ASSERT_NE(p, nullptr);
-        ASSERT_EQ(vexa_comm_liststack_alloc_spec_index(p, c.spec), DPP_OK);
+        ASSERT_EQ(vexa_comm_liststack_alloc_spec_index(p, c.wanted), DPP_OK);
         EXPECT_EQ(p->free_num, 3u);
         EXPECT_EQ(p->used_num, 1u);
-        EXPECT_EQ(p->p_array[c.spec + 1].next, 0u);
+        EXPECT_EQ(p->p_array[c.wanted + 1].next, 0u);
         uint32_t idx;
         for (uint32_t want : c.then) {
             ASSERT_EQ(vexa_comm_liststack_alloc(p, &idx), DPP_OK);

@@ -498,7 +498,7 @@ TEST_F(RbTreeTest, NullArguments)
         {"delete out", vexa_comm_rb_delete(&cfg, k.data(), nullptr)},
         {"search out", vexa_comm_rb_search(&cfg, k.data(), nullptr)},
         {"search key", vexa_comm_rb_search(&cfg, nullptr, &idx)},
-        {"spec index key", vexa_comm_rb_insert_spec_index(&cfg, nullptr, 0)},
+        {"insert at index key", vexa_comm_rb_insert_spec_index(&cfg, nullptr, 0)},
         {"first key out", vexa_comm_rb_get_1st_key(&cfg, nullptr)},
         {"last key cfg", vexa_comm_rb_get_last_key(nullptr, k.data())},
     };
