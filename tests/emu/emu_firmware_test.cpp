@@ -33,7 +33,7 @@ TEST_F(BedTest, RegWriteThenReadRoundTrip)
         {"676 wr_arb_cpu_rdy", 676, 0x30010C, 0, {0x1}, {0x0}},
         {"661 element m1 n2, 16 words", 661, 0x10000 + 16384 + 2 * 2048, 1, std::vector<uint32_t>(16, 0),
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0xF00D}},
-        {"unplaced row is plain storage", 1, 0x70, 0, {}, {0x3}},
+        {"unplaced row is plain storage", 3000, 0x123450, 0, {}, {0x3}},
     };
     for (const auto &c : cases) {
         uint32_t n = static_cast<uint32_t>(c.value.size());
