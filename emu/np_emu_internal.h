@@ -92,25 +92,78 @@ struct Firmware {
     std::array<uint32_t, 10> rss_key{};
 };
 
+// Agent register space of one adapter: register images keyed by (storage
+// id, element address), so the two views of one CAR entry (796/721,
+// 797/722) share it.  A bus write, `regs[{reg_no, addr}] = image`, keeps the
+// read-only bits of every view of the entry; put() is the test's backdoor
+// and writes every bit.  Caller holds the bed mutex.
+class RegSpace {
+public:
+    using Key = std::pair<uint32_t, uint32_t>;   // (reg_no, element address)
+
+    class BusWrite {
+    public:
+        BusWrite &operator=(const std::vector<uint32_t> &img)
+        {
+            space_.bus_write(key_, img);
+            return *this;
+        }
+
+    private:
+        friend class RegSpace;
+        BusWrite(RegSpace &space, const Key &key) : space_(space), key_(key) {}
+        RegSpace &space_;
+        Key key_;
+    };
+
+    BusWrite operator[](const Key &key) { return BusWrite(*this, key); }
+    // the stored image, nullptr when the entry was never written
+    const std::vector<uint32_t> *find(uint32_t reg_no, uint32_t addr) const;
+    void put(uint32_t reg_no, uint32_t addr, const std::vector<uint32_t> &img);
+
+private:
+    void bus_write(const Key &key, const std::vector<uint32_t> &img);
+    std::map<Key, std::vector<uint32_t>> images_;
+};
+
 struct Adapter {
     uint16_t slot = 0;
     std::vector<FunctionState *> fns;   // by index within the slot
     std::array<std::array<uint32_t, kQueueRegs>, kDtbQueues> qregs{};
-    std::map<std::pair<uint32_t, uint32_t>, std::vector<uint32_t>> regs;   // (reg_no, addr) -> image
+    RegSpace regs;   // agent register space (REG messages)
     Firmware fw;
     Adapter();
 };
 
-// Geometry and reset value of a catalogue row the model can place.
+// ---- the test bed's register map (np_emu_regmap.cpp) -------------------------------
+// A field of a mapped row that resets to something other than 0 or that the
+// hardware owns.  Bits count from bit 0 of the last word of the image, the
+// field is msb .. msb - len + 1.
+struct FieldInfo {
+    const char *name;
+    uint16_t msb, len;
+    uint32_t reset;
+    bool ro;    // keeps its hardware value on bus writes
+};
+
+// One register (or memory) of the map: where element (m, n) sits, how wide it
+// is and what it holds at power-up.  Element counts are at least 1: a single
+// register is 1 x 1 with steps 0.
 struct RowInfo {
     uint32_t reg_no;
-    int subtype;            // -1: not checked
-    uint32_t addr;
+    const char *name;
+    int subtype;            // register type code a REG message must carry; -1: not checked
+    uint32_t addr;          // element (0, 0)
     uint32_t width;         // bytes
     uint32_t m_size, m_step, n_size, n_step;
-    bool read_only;
-    uint32_t reset;         // reset value of the last (least significant) word
+    bool read_only;         // every bit is the hardware's: bus writes are refused (status 3)
+    uint32_t storage;       // reg_no whose entries the row shares: itself, or the row it is a view of
+    std::vector<FieldInfo> fields;   // the fields with a reset value or read-only; all others reset to 0
+
+    std::vector<uint32_t> reset_image() const;   // width / 4 words, word 0 most significant
+    std::vector<uint32_t> ro_mask() const;       // bits of the row's own read-only fields
 };
+const std::vector<RowInfo> &reg_map();   // every mapped row, sorted by reg_no
 const RowInfo *row_info(uint32_t reg_no);
 // element index of addr in the row, false when no element sits there
 bool row_element(const RowInfo &r, uint32_t addr);

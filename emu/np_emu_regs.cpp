@@ -13,64 +13,6 @@ const char *const kQueueRegName[kQueueRegs] = {
     "info_queue_buf_space_left", "cfg_epid_v_func_num",
 };
 
-RowInfo single(uint32_t reg_no, int subtype, uint32_t addr, uint32_t reset = 0, bool ro = false)
-{
-    return RowInfo{reg_no, subtype, addr, 4, 1, 0, 1, 0, ro, reset};
-}
-
-// The catalogue rows whose geometry is fixed by the hardware description;
-// every other row is plain storage keyed by (reg_no, address).
-std::vector<RowInfo> build_rows()
-{
-    std::vector<RowInfo> r;
-    for (uint32_t h = 0; h < 4; h++) {
-        r.push_back(single(645 + h, 0, 0x2800BC + 4 * h, 0x1));                 // hashN_ext_flag 1
-        r.push_back(single(649 + 2 * h, 0, 0x2801A4 + 8 * h, 0x12121212));      // depths 3..0
-        r.push_back(single(650 + 2 * h, 0, 0x2801A8 + 8 * h, 0x12121212));      // depths 7..4
-    }
-    r.push_back(single(658, 0, 0x2801C8));
-    r.push_back(single(659, 0, 0x2801CC, 0x55550000));   // hash1 0x5555, hash0 0
-    r.push_back(single(660, 0, 0x2801D0, 0xFFFFAAAA));   // hash3 0xFFFF, hash2 0xAAAA
-    for (uint32_t k = 0; k < 3; k++) {
-        static const uint32_t base[3] = {0x10000, 0x10014, 0x10015};
-        r.push_back(RowInfo{661 + k, 1, base[k], 64, 4, 16384, 8, 2048, false, 0});
-    }
-    for (uint32_t k = 0; k < 4; k++) {
-        r.push_back(single(665 + k, 0, 0x300004 + 4 * k));   // SMMU0 WDAT0..3
-        r.push_back(single(671 + k, 0, 0x300044 + 4 * k));   // SMMU0 RDAT0..3
-    }
-    r.push_back(single(669, 0, 0x300014));
-    r.push_back(single(670, 0, 0x300040));
-    r.push_back(single(676, 0, 0x30010C, 0x1));          // wr_arb_cpu_rdy
-    for (uint32_t k = 0; k < kQueueRegs; k++) {
-        r.push_back(RowInfo{kRegQueueFirst + k, -1, kNpWindowBase + 4 * k, 4, 1, 0, kDtbQueues, kQueueStride,
-                            k == kSpaceLeft, k == kSpaceLeft ? kSpaceLeftReset : 0});
-    }
-    for (uint32_t k = 0; k < 4; k++) {
-        r.push_back(single(4140 + k, -1, 0x3000000 + 4 * k));   // finish_int_event0..3
-    }
-    r.push_back(single(4156, -1, 0x3000180));
-    static const uint32_t family[5] = {0x3000184, 0x30001A0, 0x30001B8, 0x30001D0, 0x30001E8};
-    for (uint32_t c = 0; c < 5; c++) {
-        for (uint32_t k = 0; k < 6; k++) {
-            r.push_back(single(4157 + 6 * c + k, -1, family[c] + 4 * k, 0, true));
-        }
-    }
-    static const uint32_t idle[5] = {0x5, 0x80004, 0x20020, 0x2A, 0x1};
-    for (uint32_t k = 0; k < 5; k++) {
-        r.push_back(single(4205 + k, -1, 0x3000248 + 4 * k, idle[k], true));
-    }
-    std::sort(r.begin(), r.end(), [](const RowInfo &a, const RowInfo &b) { return a.reg_no < b.reg_no; });
-    return r;
-}
-
-std::vector<uint32_t> reset_image(const RowInfo &r)
-{
-    std::vector<uint32_t> img(r.width / 4, 0);
-    img.back() = r.reset;
-    return img;
-}
-
 // BAR offset -> (queue, register) of the DTB4K window; false for the holes
 bool queue_of_bar(uint64_t off, uint32_t *q, uint32_t *r)
 {
@@ -83,40 +25,63 @@ bool queue_of_bar(uint64_t off, uint32_t *q, uint32_t *r)
     return *r < kQueueRegs;
 }
 
-} // namespace
-
-const RowInfo *row_info(uint32_t reg_no)
+// The storage of an entry: the row a view belongs to, or the number itself
+// for numbers the map does not place.
+RegSpace::Key storage_key(uint32_t reg_no, uint32_t addr)
 {
-    static const std::vector<RowInfo> rows = build_rows();
-    auto it = std::lower_bound(rows.begin(), rows.end(), reg_no,
-                               [](const RowInfo &a, uint32_t n) { return a.reg_no < n; });
-    return (it != rows.end() && it->reg_no == reg_no) ? &*it : nullptr;
+    const RowInfo *row = row_info(reg_no);
+    return {row != nullptr ? row->storage : reg_no, addr};
 }
 
-bool row_element(const RowInfo &r, uint32_t addr)
+} // namespace
+
+// ---- agent register space ---------------------------------------------------------
+
+const std::vector<uint32_t> *RegSpace::find(uint32_t reg_no, uint32_t addr) const
 {
-    if (addr < r.addr) {
-        return false;
+    auto it = images_.find(storage_key(reg_no, addr));
+    return it != images_.end() ? &it->second : nullptr;
+}
+
+void RegSpace::put(uint32_t reg_no, uint32_t addr, const std::vector<uint32_t> &img)
+{
+    images_[storage_key(reg_no, addr)] = img;
+}
+
+// The hardware's bits survive a write through any view of the entry: the
+// mask is the union of the read-only fields of every row sharing it.
+void RegSpace::bus_write(const Key &key, const std::vector<uint32_t> &img)
+{
+    const RowInfo *row = row_info(key.first);
+    Key at = storage_key(key.first, key.second);
+    if (row == nullptr) {
+        images_[at] = img;
+        return;
     }
-    uint64_t d = addr - r.addr;
-    for (uint64_t m = 0; m < std::max<uint32_t>(r.m_size, 1); m++) {
-        uint64_t base = m * r.m_step;
-        if (d < base) {
-            break;
+    std::vector<uint32_t> old;
+    auto it = images_.find(at);
+    if (it != images_.end()) {
+        old = it->second;
+    } else {
+        old = row->reset_image();
+    }
+    std::vector<uint32_t> mask(img.size(), 0);
+    for (const RowInfo &view : reg_map()) {
+        if (view.storage != row->storage || view.width != 4 * img.size()) {
+            continue;
         }
-        uint64_t rest = d - base;
-        if (r.n_step == 0) {
-            if (rest == 0) {
-                return true;
-            }
-        } else if (rest % r.n_step == 0 && rest / r.n_step < std::max<uint32_t>(r.n_size, 1)) {
-            return true;
-        }
-        if (r.m_step == 0) {
-            break;
+        std::vector<uint32_t> m = view.ro_mask();
+        for (size_t i = 0; i < mask.size(); i++) {
+            mask[i] |= m[i];
         }
     }
-    return false;
+    std::vector<uint32_t> merged = img;
+    if (old.size() == img.size()) {
+        for (size_t i = 0; i < merged.size(); i++) {
+            merged[i] = (old[i] & mask[i]) | (img[i] & ~mask[i]);
+        }
+    }
+    images_[at] = merged;
 }
 
 uint32_t BedImpl::queue_reg_read(Adapter &a, uint32_t q, uint32_t r)
@@ -246,13 +211,12 @@ std::vector<uint32_t> BedImpl::reg_image(const Adapter &a, uint32_t reg_no, uint
         }
         return {a.qregs[(addr - base) / kQueueStride][reg_no - kRegQueueFirst]};
     }
-    auto it = a.regs.find({reg_no, addr});
-    if (it != a.regs.end()) {
-        return it->second;
+    if (const std::vector<uint32_t> *img = a.regs.find(reg_no, addr)) {
+        return *img;
     }
     const RowInfo *row = row_info(reg_no);
     if (row != nullptr && row_element(*row, addr)) {
-        return reset_image(*row);
+        return row->reset_image();
     }
     return {};
 }
@@ -308,7 +272,7 @@ void Bed::set_agent_reg(uint16_t slot, uint32_t reg_no, uint32_t addr, const std
         }
         return;
     }
-    a.regs[{reg_no, addr}] = words;
+    a.regs.put(reg_no, addr, words);
 }
 
 } // namespace np_emu

@@ -276,12 +276,13 @@ TEST_F(RegTest, RegNoBeyondTheNumberingIsRefused)
         EXPECT_EQ(log_count("[Error:VALUE[0x1158] INVALID] [min=0x0,max=0x1157]"), 2u) << c.desc;
         expect_no_access(c.desc);
 
-        // numbers inside the numbering that name no register
+        // numbers inside the numbering that name no register: a missing row
         for (uint32_t reg_no : {0u, 25u, 657u, 4439u}) {
             vxp_user_log_clear();
-            EXPECT_EQ(c.call(&dev, reg_no, rec), VEXA_RC_VALUE_INVALID) << c.desc << " " << reg_no;
+            EXPECT_EQ(c.call(&dev, reg_no, rec), VEXA_RC_POINT_NULL) << c.desc << " " << reg_no;
             EXPECT_EQ(log_count("reg_no " + std::to_string(reg_no) + " is not in the register catalogue"), 1u)
                 << c.desc << " " << reg_no;
+            EXPECT_EQ(log_count("[Error:POINT NULL]"), 1u) << c.desc << " " << reg_no;
             expect_no_access(c.desc);
         }
     }

@@ -174,7 +174,7 @@ TEST(RegCatalogue, RowsOtherPartsDependOn)
         {4185, "info_axi_last_wr_fin_onload_cnt", DTB, 0, 0, 0x30001F8, 4, 0, 0, 0, 0,
          {{"info_axi_last_wr_fin_onload_cnt", 3, 4, 0}}},
         {4186, "cnt_axi_wr_fin_resp_err", DTB, 0, 0, 0x30001FC, 4, 0, 0, 0, 0, {}},
-        {4205, "info_wr_ctrl_state", DTB, 0, 0, 0x3000248, 4, 0, 0, 0, 0, {{"info_wr_ctrl_state", 31, 32, 0}}},
+        {4205, "info_wr_ctrl_state", DTB, 0, 0, 0x3000248, 4, 0, 0, 0, 0, {{"info_wr_ctrl_state", 31, 32, 5}}},
         {4208, "info_dump_cmd_state", DTB, 0, 0, 0x3000254, 4, 0, 0, 0, 0, {}},
         {4209, "info_wr_ddr_state", DTB, 0, 0, 0x3000258, 4, 0, 0, 0, 0, {}},
     };

@@ -9,7 +9,7 @@
  * The numbering covers 0 .. DPP_REG_ENUM_MAX_VALUE - 1, but only the rows
  * this module uses are carried; the catalogue is kept sparse, sorted by
  * reg_no, and dpp_reg_info_get() finds a row by number.  A number without
- * a row is refused by the access routines with 0x1205.
+ * a row is refused by the access routines as a missing row (0x1201).
  */
 #ifndef DPP_REG_INFO_H
 #define DPP_REG_INFO_H

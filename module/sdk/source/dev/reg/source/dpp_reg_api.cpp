@@ -46,8 +46,8 @@ constexpr uint32_t dpp_reg_field_mask(uint32_t len)
 
 /*
  * Checks shared by every access: handle, device id, reg_no, the caller's
- * buffer and the row.  A number inside the numbering that names no row is
- * refused like an out-of-range one (0x1205), since nothing can be said
+ * buffer and the row.  A number inside the numbering that names no row of
+ * this sparse catalogue is a missing row (0x1201): nothing can be said
  * about its address or width.
  */
 [[nodiscard]] DPP_STATUS dpp_reg_access_check(DPP_DEV_T *dev, uint32_t reg_no, const void *p_data,
@@ -68,10 +68,7 @@ constexpr uint32_t dpp_reg_field_mask(uint32_t len)
         return vexa_check::point_null(dev_id, true, "VEXA", __FILE__, __LINE__, func);
     }
     const DPP_REG_T *p_reg = dpp_reg_info_get(reg_no);
-    if (p_reg == nullptr) {
-        return VEXA_RC_VALUE_INVALID;
-    }
-    if (p_reg->p_fields == nullptr) {
+    if (p_reg == nullptr || p_reg->p_fields == nullptr) {
         return vexa_check::point_null(dev_id, true, "VEXA", __FILE__, __LINE__, func);
     }
     *pp_reg = p_reg;

@@ -5,9 +5,10 @@
  * are present.  Where a register's number, address or geometry is not
  * dictated by a user of this table (the ETM credit, threshold and shaping
  * registers, the packet-receiver global words and the statistics eRAM
- * window), the layout below is this driver's own register map and the
- * emulated adapter follows it.  Memories (flags 1) are addressed by entry:
- * their steps count entries, not bytes.
+ * window), the layout and the power-up defaults below are this driver's
+ * own register map; the emulated adapter carries the same map and a test
+ * holds the two together.  Memories (flags 1) are addressed by entry: their
+ * steps count entries, not bytes.
  */
 #include <cstddef>
 
@@ -70,19 +71,19 @@ constexpr DPP_FIELD_T g_etm_crdt_cfg_state_fields[] = {
     {"cfg_state", DPP_FIELD_FLAG_STATUS, 0, 1, 0, 0},
 };
 constexpr DPP_FIELD_T g_etm_crdt_th_sp_fields[] = {
-    {"th_sp", DPP_FIELD_FLAG_CFG, 14, 15, 0, 0},
+    {"th_sp", DPP_FIELD_FLAG_CFG, 14, 15, 0x80, 0},
 };
 constexpr DPP_FIELD_T g_etm_crdt_th_wfq_fq_fields[] = {
-    {"th_fq", DPP_FIELD_FLAG_CFG, 31, 16, 0, 0},
-    {"th_wfq", DPP_FIELD_FLAG_CFG, 15, 16, 0, 0},
+    {"th_fq", DPP_FIELD_FLAG_CFG, 31, 16, 0x100, 0},
+    {"th_wfq", DPP_FIELD_FLAG_CFG, 15, 16, 0x100, 0},
 };
 constexpr DPP_FIELD_T g_etm_crdt_th_wfq2_fq2_fields[] = {
-    {"th_fq2", DPP_FIELD_FLAG_CFG, 31, 16, 0, 0},
-    {"th_wfq2", DPP_FIELD_FLAG_CFG, 15, 16, 0, 0},
+    {"th_fq2", DPP_FIELD_FLAG_CFG, 31, 16, 0x200, 0},
+    {"th_wfq2", DPP_FIELD_FLAG_CFG, 15, 16, 0x200, 0},
 };
 constexpr DPP_FIELD_T g_etm_crdt_th_wfq4_fq4_fields[] = {
-    {"th_fq4", DPP_FIELD_FLAG_CFG, 31, 16, 0, 0},
-    {"th_wfq4", DPP_FIELD_FLAG_CFG, 15, 16, 0, 0},
+    {"th_fq4", DPP_FIELD_FLAG_CFG, 31, 16, 0x400, 0},
+    {"th_wfq4", DPP_FIELD_FLAG_CFG, 15, 16, 0x300, 0},
 };
 constexpr DPP_FIELD_T g_etm_crdt_flow_del_cmd_fields[] = {
     {"flow_del_busy", DPP_FIELD_FLAG_STATUS, 19, 1, 0, 0},
@@ -583,10 +584,10 @@ constexpr DPP_FIELD_T g_stat_car0_cara_profile_ram1_255_0_pkt_fields[] = {
     {"cara_pri7", DPP_FIELD_FLAG_CFG, 4, 5, 0, 0},
 };
 constexpr DPP_FIELD_T g_stat_stat_cfg_ppu_eram_base_addr_fields[] = {
-    {"ppu_eram_base_addr", DPP_FIELD_FLAG_CFG, 31, 32, 0, 0},
+    {"ppu_eram_base_addr", DPP_FIELD_FLAG_CFG, 31, 32, 0x68000, 0},
 };
 constexpr DPP_FIELD_T g_stat_stat_cfg_ppu_eram_depth_fields[] = {
-    {"ppu_eram_depth", DPP_FIELD_FLAG_CFG, 31, 32, 0, 0},
+    {"ppu_eram_depth", DPP_FIELD_FLAG_CFG, 31, 32, 0xE000, 0},
 };
 constexpr DPP_FIELD_T g_dtb4k_dtb_enq_cfg_queue_dtb_addr_h_0_127_fields[] = {
     {"cfg_queue_dtb_addr_h", DPP_FIELD_FLAG_CFG, 31, 32, 0, 0},
@@ -743,19 +744,19 @@ constexpr DPP_FIELD_T g_dtb_dtb_cfg_cnt_axi_wr_fin_resp_err_fields[] = {
     {"cnt_axi_wr_fin_resp_err", DPP_FIELD_FLAG_CNT, 7, 8, 0, 0},
 };
 constexpr DPP_FIELD_T g_dtb_dtb_cfg_info_wr_ctrl_state_fields[] = {
-    {"info_wr_ctrl_state", DPP_FIELD_FLAG_STATUS, 31, 32, 0, 0},
+    {"info_wr_ctrl_state", DPP_FIELD_FLAG_STATUS, 31, 32, 0x5, 0},
 };
 constexpr DPP_FIELD_T g_dtb_dtb_cfg_info_rd_table_state_fields[] = {
-    {"info_rd_table_state", DPP_FIELD_FLAG_STATUS, 31, 32, 0, 0},
+    {"info_rd_table_state", DPP_FIELD_FLAG_STATUS, 31, 32, 0x80004, 0},
 };
 constexpr DPP_FIELD_T g_dtb_dtb_cfg_info_rd_pd_state_fields[] = {
-    {"info_rd_pd_state", DPP_FIELD_FLAG_STATUS, 31, 32, 0, 0},
+    {"info_rd_pd_state", DPP_FIELD_FLAG_STATUS, 31, 32, 0x20020, 0},
 };
 constexpr DPP_FIELD_T g_dtb_dtb_cfg_info_dump_cmd_state_fields[] = {
-    {"info_dump_cmd_state", DPP_FIELD_FLAG_STATUS, 31, 32, 0, 0},
+    {"info_dump_cmd_state", DPP_FIELD_FLAG_STATUS, 31, 32, 0x2A, 0},
 };
 constexpr DPP_FIELD_T g_dtb_dtb_cfg_info_wr_ddr_state_fields[] = {
-    {"info_wr_ddr_state", DPP_FIELD_FLAG_STATUS, 31, 32, 0, 0},
+    {"info_wr_ddr_state", DPP_FIELD_FLAG_STATUS, 31, 32, 0x1, 0},
 };
 
 } // namespace
