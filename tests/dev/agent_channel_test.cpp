@@ -3,6 +3,7 @@
 // tables (offsets, widths, little-endian), not from the module's records.
 #include "dev_test_util.h"
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -10,6 +11,7 @@ using dev_test::le16;
 using dev_test::le32;
 using dev_test::Loaded;
 using dev_test::log_count;
+using dev_test::logged_by;
 
 namespace {
 
@@ -220,7 +222,19 @@ TEST_F(AgentChannel, DtbQueueNameIsBounded)
     std::snprintf(line, sizeof(line), "dpp_agent_channel_dtb_queue_request: queue_id: %u.\n", q);
     EXPECT_EQ(log_count(line), 1u);
     EXPECT_EQ(log_count("dpp_agent_channel_dtb_queue_request: msg_result: 0.\n"), 1u);
+    EXPECT_TRUE(logged_by(line, "VEXA_COMM_TRACE_INFO"));
+
+    vxp_user_log_clear();
     EXPECT_EQ(dpp_agent_channel_dtb_queue_release(&dev_, name, q), DPP_OK);
+    const char *release_lines[] = {
+        "dpp_agent_channel_dtb_queue_release: msgcfg.name = abcdefghijklmnopqrstuvwxyz012345.\n",
+        "dpp_agent_channel_dtb_queue_release: msg_result: 0.\n",
+    };
+    for (const char *l : release_lines) {
+        EXPECT_EQ(log_count(l), 1u) << l;
+        EXPECT_TRUE(logged_by(l, "VEXA_COMM_TRACE_INFO")) << l;
+    }
+    bed_.clear_agent_messages();
 }
 
 // A refused request still hands back the id the firmware sent.
@@ -558,6 +572,22 @@ TEST_F(AgentChannel, RefusesAHandleWithoutChannel)
     EXPECT_EQ(dpp_agent_channel_sync_send(&dev_, &wrap, nullptr, 8), VEXA_RC_POINT_NULL);
     EXPECT_TRUE(bed_.agent_messages().empty());
     EXPECT_EQ(g_vexa_malloc_num, allocated) << "no reply buffer left behind";
+}
+
+// The message window address is traced at DEBUG only.
+TEST_F(AgentChannel, WindowAddressTracedAtDebug)
+{
+    char line[80];
+    std::snprintf(line, sizeof(line), "dpp_agent_channel_sync_send: in.virt_addr 0x%llx.\n",
+                  static_cast<unsigned long long>(dev_.pcie_channel.base_addr + 0x2000));
+    vexa_comm_set_print_level(VEXA_TRACE_LEVEL_INFO);
+    ASSERT_EQ(dpp_agent_channel_tm_td_set(&dev_, 1, 2, 3), DPP_OK);
+    EXPECT_EQ(log_count(line), 0u);
+    vexa_comm_set_print_level(VEXA_TRACE_LEVEL_DEBUG);
+    ASSERT_EQ(dpp_agent_channel_tm_td_set(&dev_, 1, 2, 3), DPP_OK);
+    EXPECT_EQ(log_count(line), 1u);
+    EXPECT_TRUE(logged_by(line, "VEXA_COMM_TRACE_DEBUG"));
+    bed_.clear_agent_messages();
 }
 
 TEST_F(AgentChannel, InitAndExitDoNothing)

@@ -2,10 +2,13 @@
 // routines' address translation.
 #include "dev_test_util.h"
 
+#include <cstdio>
+
 #include "dpp_pci.h"
 
 using dev_test::Loaded;
 using dev_test::log_count;
+using dev_test::logged_by;
 
 namespace {
 
@@ -48,6 +51,26 @@ TEST_F(DevAccess, OprMutexLookupByType)
         }
     }
     EXPECT_EQ(seen.size(), 16u);
+
+    // each type names its own mutex of the record
+    using Field = VEXA_MUTEX_T DPP_DEV_CFG_T::*;
+    const std::pair<uint32_t, Field> named[] = {
+        {0, &DPP_DEV_CFG_T::reg_opr_mutex},  {1, &DPP_DEV_CFG_T::oam_mutex},
+        {2, &DPP_DEV_CFG_T::etm_mutex},      {4, &DPP_DEV_CFG_T::ddr_mutex},
+        {5, &DPP_DEV_CFG_T::ind_mutex},      {6, &DPP_DEV_CFG_T::etcam_mutex},
+        {8, &DPP_DEV_CFG_T::car0_mutex},     {9, &DPP_DEV_CFG_T::alg_mutex},
+        {10, &DPP_DEV_CFG_T::nppu_mutex},    {11, &DPP_DEV_CFG_T::smmu0_mutex},
+        {12, &DPP_DEV_CFG_T::smmu1_mutex},   {13, &DPP_DEV_CFG_T::etm_2nd_mutex},
+        {14, &DPP_DEV_CFG_T::lpm_mutex},     {15, &DPP_DEV_CFG_T::crm_temp_mutex},
+        {16, &DPP_DEV_CFG_T::sim_mutex},     {17, &DPP_DEV_CFG_T::dtb_mutex},
+    };
+    DPP_DEV_CFG_T *rec = dpp_dev_mgr_get()->p_dev_array[0];
+    for (const auto &[type, field] : named) {
+        SCOPED_TRACE(type);
+        VEXA_MUTEX_T *m = nullptr;
+        ASSERT_EQ(dpp_dev_opr_mutex_get(&dev, type, &m), DPP_OK);
+        EXPECT_EQ(m, &(rec->*field));
+    }
 
     VEXA_MUTEX_T *m = nullptr;
     EXPECT_EQ(dpp_dev_opr_mutex_get(&dev, 0, nullptr), VEXA_RC_POINT_NULL);
@@ -124,6 +147,25 @@ TEST_F(DevAccess, DefaultRoutinesTranslateNpAddresses)
     uint32_t v = 0x0A0B0C0D;
     ASSERT_EQ(dpp_write(&dev, 0x2000000, &v), DPP_OK);
 
+    // queue 2's address pair; each word is traced at DEBUG after the window address
+    vexa_comm_set_print_level(VEXA_TRACE_LEVEL_DEBUG);
+    vxp_user_log_clear();
+    uint32_t traced[2] = {0x11, 0x22};
+    ASSERT_EQ(dpp_dev_write_channel(&dev, 0x2000040, 2, traced), DPP_OK);
+    vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
+    unsigned long long abs = dev.pcie_channel.base_addr + 0x6040;
+    char line[3][96];
+    std::snprintf(line[0], sizeof(line[0]), "dpp_dev_pcie_default_write: write abs_addr:0x%llx\n", abs);
+    std::snprintf(line[1], sizeof(line[1]), "dpp_dev_pcie_default_write: write Addr:0x%llx ,Value 0x11\n", abs);
+    std::snprintf(line[2], sizeof(line[2]), "dpp_dev_pcie_default_write: write Addr:0x%llx ,Value 0x22\n", abs + 4);
+    auto records = np_log_records();
+    ASSERT_EQ(records.size(), 3u);
+    for (size_t i = 0; i < 3; i++) {
+        std::string text(records[i].text);
+        EXPECT_NE(text.find(line[i]), std::string::npos) << text;
+        EXPECT_TRUE(logged_by(line[i], "VEXA_COMM_TRACE_DEBUG")) << text;
+    }
+
     std::vector<std::pair<uint64_t, uint32_t>> writes;
     for (const auto &e : bed_.events()) {
         if (e.kind == np_emu::EventKind::mmio_write) {
@@ -131,7 +173,7 @@ TEST_F(DevAccess, DefaultRoutinesTranslateNpAddresses)
         }
     }
     std::vector<std::pair<uint64_t, uint32_t>> expected = {
-        {0x6020, 0x01234567}, {0x6024, 0x089ABCDE}, {0x6000, 0x0A0B0C0D}};
+        {0x6020, 0x01234567}, {0x6024, 0x089ABCDE}, {0x6000, 0x0A0B0C0D}, {0x6040, 0x11}, {0x6044, 0x22}};
     EXPECT_EQ(writes, expected);
     EXPECT_EQ(bed_.np_bar_reg(0, 0x2000020), 0x01234567u);
     EXPECT_EQ(bed_.np_bar_reg(0, 0x2000024), 0x089ABCDEu);

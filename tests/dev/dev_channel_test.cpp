@@ -3,9 +3,11 @@
 #include "dev_test_util.h"
 
 #include <cstdio>
+#include <cstring>
 
 using dev_test::Loaded;
 using dev_test::log_count;
+using dev_test::logged_by;
 using dev_test::pf;
 
 namespace {
@@ -116,6 +118,55 @@ TEST_F(DevChannel, VportsResolveToTheirPfChannel)
     DPP_DEV_T dev{};
     EXPECT_EQ(dpp_dev_get(&other_slot, &dev), VEXA_RC_POINT_NULL);
     close_pf(5, 0x3100);
+}
+
+// The lookup overwrites every channel field of the caller's handle but the
+// lock pointer, which stays the caller's.
+TEST_F(DevChannel, GetCopiesTheChannelButNotTheLock)
+{
+    np_emu::PciFunction *fn = nullptr;
+    DPP_DEV_T owner = open_pf(8, 0x2300, &fn);
+    VEXA_MUTEX_T callers_lock{};
+    DPP_DEV_T dev;
+    std::memset(&dev, 0xA5, sizeof(dev));
+    dev.pcie_channel.device_lock = &callers_lock;
+
+    DPP_PF_INFO_T vf = pf(8, 0x2B07);   // a VF of that PF
+    ASSERT_EQ(dpp_dev_get(&vf, &dev), DPP_OK);
+    EXPECT_EQ(dev.device_id, 0u);
+    EXPECT_EQ(dev.pcie_channel.is_used, 1u);
+    EXPECT_EQ(dev.pcie_channel.slot, 8u);
+    EXPECT_EQ(dev.pcie_channel.vport, 0x2300u);
+    EXPECT_EQ(dev.pcie_channel.pcie_id, fn->pcie_id());
+    EXPECT_EQ(dev.pcie_channel.base_addr, owner.pcie_channel.base_addr);
+    EXPECT_EQ(dev.pcie_channel.offset_addr, 0x6000u);
+    EXPECT_EQ(dev.pcie_channel.device, fn->dev());
+    EXPECT_EQ(dev.pcie_channel.device_lock, &callers_lock);
+
+    // failed lookups report through device 0's trace
+    struct Case {
+        const char *what;
+        DPP_PF_INFO_T info;
+        DPP_STATUS rc;
+        const char *line;
+    } cases[] = {
+        {"slot out of range", pf(64, 0x2300), VEXA_RC_VALUE_INVALID, "[Error:VALUE[0x40] INVALID] [min=0x0,max=0x3f]"},
+        {"no channel for the PF", pf(8, 0x2400), VEXA_RC_POINT_NULL, "[Error:POINT NULL] ! FUNCTION : dpp_dev_get!\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        vxp_user_log_clear();
+        DPP_DEV_T out{};
+        EXPECT_EQ(dpp_dev_get(const_cast<DPP_PF_INFO_T *>(&c.info), &out), c.rc);
+        EXPECT_TRUE(logged_by(c.line, "VEXA_COMM_TRACE_DEV_ERROR"));
+        for (const auto &r : np_log_records()) {
+            std::string text(r.text);
+            EXPECT_EQ(text.rfind("[crvx_np][VEXA_COMM_TRACE_DEV_ERROR][", 0), 0u) << text;
+            EXPECT_NE(text.find("Dev_id[0]_ERROR: "), std::string::npos) << text;
+        }
+        EXPECT_EQ(out.pcie_channel.device, nullptr) << "nothing copied";
+    }
+    close_pf(8, 0x2300);
 }
 
 TEST_F(DevChannel, PcieIdDiscoveryFailuresUnmap)

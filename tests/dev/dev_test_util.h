@@ -45,6 +45,26 @@ inline size_t log_count(const std::string &needle)
     return n;
 }
 
+// The whole record (tag, trace routine, line, text) of the first log record
+// containing needle; "" when there is none.
+inline std::string log_record_with(const std::string &needle)
+{
+    for (const auto &r : np_log_records()) {
+        std::string text(r.text);
+        if (text.find(needle) != std::string::npos) {
+            return text;
+        }
+    }
+    return "";
+}
+
+// True when the record holding needle came from the trace routine `routine`
+// (e.g. "VEXA_COMM_TRACE_DEBUG").
+inline bool logged_by(const std::string &needle, const std::string &routine)
+{
+    return log_record_with(needle).rfind("[crvx_np][" + routine + "][", 0) == 0;
+}
+
 // The module loaded on a fresh bed; every scenario must give back what it
 // took (allocations, BAR mappings) and leave the bed without violations.
 class Loaded : public ::testing::Test {
