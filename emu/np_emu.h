@@ -184,6 +184,13 @@ public:
     std::vector<CarRate> car_rates(uint16_t slot) const;
     std::vector<CarPktRate> car_pkt_rates(uint16_t slot) const;
 
+    // ETM credit scheduler (counts are register reads; -1: forever)
+    void set_crdt_cfg_busy(uint16_t slot, int reads);           // CFG_STATE cfg_state 1 for the next reads
+    void set_flow_del_busy(uint16_t slot, int reads);           // FLOW_DEL_CMD busy for the next reads
+    void set_flow_del_busy_after_cmd(uint16_t slot, int reads); // busy reads each delete command leaves (default 0)
+    void set_ins_drain_after(uint16_t slot, int reads);         // INS flags read 0 after that many INS reads (default never)
+    std::vector<uint32_t> crdt_deletes(uint16_t slot) const;    // flow_alt_ind of every executed delete, in order
+
     // observation
     std::vector<AgentMessage> agent_messages() const;
     void clear_agent_messages();

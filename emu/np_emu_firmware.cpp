@@ -105,13 +105,9 @@ uint32_t profile_pool(uint32_t car_type)
     }
 }
 
-// SE id ranges of the power-up thresholds and the member count of each type
+// SE ids of one scheduler type and its member count; the ranges follow the
+// credit scheduler's thresholds (BedImpl::tm_se_range, np_emu_tm.cpp)
 struct SeRange { uint32_t lo, hi, members; };
-constexpr SeRange kSeRange[9] = {
-    {0x0000, 0x07FF, 1}, {0x0800, 0x0FFF, 2}, {0x1000, 0x1FFF, 4}, {0x2000, 0x3FFF, 8},   // FQ..FQ8
-    {0x4000, 0x43FF, 1}, {0x4400, 0x47FF, 1}, {0x4800, 0x4FFF, 2}, {0x5000, 0x57FF, 4},   // SP, WFQ..WFQ4
-    {0x5800, 0x63FF, 8},                                                                   // WFQ8
-};
 constexpr uint32_t kBaseNodeFirst = 0x4400;   // one WFQ SE per PP port
 
 uint32_t base_node(const Firmware &fw, uint32_t port)
@@ -218,7 +214,10 @@ std::vector<uint8_t> handle_reg(Ctx &c)
             } else {
                 out = img;
                 c.a.regs[key] = img;
+                c.bed.etm_reg_written(c.a, c.fn, reg_no, addr, img);
             }
+        } else {
+            c.bed.etm_reg_read(c.a, reg_no, addr, out);
         }
     }
     out.resize(val_len, 0);
@@ -330,7 +329,10 @@ std::vector<uint8_t> handle_tm(Ctx &c)
             }
             return id_fail(kIdFailPool);
         }
-        const SeRange &r = kSeRange[type];
+        SeRange r{};
+        if (!c.bed.tm_se_range(c.a, type, &r.lo, &r.hi, &r.members)) {
+            return id_fail(kIdFailPool);
+        }
         g.count = r.members;
         for (uint32_t id = r.lo; id + r.members - 1 <= r.hi; id += r.members) {
             bool reserved = false;
@@ -455,6 +457,7 @@ std::vector<uint8_t> handle_setting(Ctx &c, uint8_t type)
         TdSetting s{u(0), u(1), u(2)};
         ok = s.level <= 2 && (s.level != 0 || s.id <= kFlowIdMax) && (s.level != 1 || s.id <= kPpPortMax);
         if (ok) fw.td.push_back(s);
+        if (ok) c.bed.tm_td_apply(c.a, s);
         break;
     }
     case kMsgTmSeShape: {
@@ -467,6 +470,7 @@ std::vector<uint8_t> handle_setting(Ctx &c, uint8_t type)
         PpShape s{u(0), u(1), u(2), u(3)};
         ok = s.pp_port <= kPpPortMax && s.c_en <= 1;
         if (ok) fw.pp_shapes.push_back(s);
+        if (ok) c.bed.tm_pp_shape_apply(c.a, s);
         break;
     }
     case kMsgPlcrCarRate: {

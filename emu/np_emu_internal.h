@@ -126,12 +126,23 @@ private:
     std::map<Key, std::vector<uint32_t>> images_;
 };
 
+// ETM credit-scheduler handshakes (np_emu_tm.cpp).  Counts are register
+// reads through REG messages; -1 is forever.
+struct EtmState {
+    int cfg_busy = 0;             // CFG_STATE reads cfg_state 1 this many more times
+    int del_busy = 0;             // FLOW_DEL_CMD reads flow_del_busy 1 this many more times
+    int del_busy_after_cmd = 0;   // busy reads every executed delete command leaves
+    int ins_drain = -1;           // INS reads left before every INS flag reads 0; -1 never
+    std::vector<uint32_t> deletes;   // flow_alt_ind of every executed delete command
+};
+
 struct Adapter {
     uint16_t slot = 0;
     std::vector<FunctionState *> fns;   // by index within the slot
     std::array<std::array<uint32_t, kQueueRegs>, kDtbQueues> qregs{};
     RegSpace regs;   // agent register space (REG messages)
     Firmware fw;
+    EtmState etm;
     Adapter();
 };
 
@@ -208,6 +219,15 @@ struct BedImpl {
 
     // firmware (np_emu_firmware.cpp)
     int bar_msg_send(uint64_t bar_phys, crvx_pci_bar_msg *in, crvx_msg_recviver_mem *result);
+
+    // ETM (np_emu_tm.cpp): SE ids of a scheduler type under the current
+    // thresholds, the firmware's register effects, the handshake registers
+    bool tm_se_range(const Adapter &a, uint32_t type, uint32_t *lo, uint32_t *hi, uint32_t *members) const;
+    void tm_pp_shape_apply(Adapter &a, const PpShape &s);
+    void tm_td_apply(Adapter &a, const TdSetting &s);
+    void etm_reg_read(Adapter &a, uint32_t reg_no, uint32_t addr, std::vector<uint32_t> &img);
+    void etm_reg_written(Adapter &a, FunctionState &fn, uint32_t reg_no, uint32_t addr,
+                         const std::vector<uint32_t> &img);
 };
 
 std::string hex(uint64_t v);
