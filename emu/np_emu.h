@@ -24,7 +24,7 @@
 namespace np_emu {
 
 // ---- event log and violations ----------------------------------------------
-enum class EventKind { mmio_read, mmio_write, ioremap, iounmap, agent_msg, dma_alloc, dma_free, note };
+enum class EventKind { mmio_read, mmio_write, ioremap, iounmap, agent_msg, dma_alloc, dma_free, note, dtb_job, dma_access };
 
 struct Event {
     EventKind kind;
@@ -107,6 +107,42 @@ struct FunctionOptions {
     uint16_t pcie_id = 0;         // 0: ((epid + 1) << 8) | func_num
     bool vendor_id_cap = true;    // the type-5 vendor capability carrying the id
     std::string name = {};        // "" : derived ("0000:<0x3b + slot>:00.<func>")
+};
+
+// ---- coherent DMA and the DTB engine -------------------------------------------------
+// A live coherent allocation, by bus address.
+struct DmaRegion {
+    uint64_t bus;
+    uint64_t size;
+    uint8_t fn;         // function index within the slot it was allocated on
+    void *host;         // what the module was given as the virtual address
+};
+
+// DMA channels of the DTB engine, in the order of their AXI register families.
+enum class DtbChannel : int { rd_table = 0, rd_pd = 1, wr_ctrl = 2, wr_ddr = 3, wr_fin = 4, any = -1 };
+
+// When a kicked DTB job completes.  latency and late: `us` after the kick
+// (late with us 0: just after the module's default time-out of that
+// direction, so the completion lands on an element the module gave up).
+struct DtbTiming {
+    enum class Mode { immediate, latency, hold, never, late } mode = Mode::latency;
+    uint64_t us = 3;
+};
+
+// One DTB job as the engine saw it (kept for the bed's lifetime).
+struct DtbJob {
+    uint32_t queue = 0;
+    bool up = false;
+    bool int_en = false;
+    uint32_t units = 0;                      // kick length, 16-byte units
+    uint64_t element = 0;                    // bus address from 817/818
+    uint32_t ack_at_kick = 0;                // ack word 0 (big-endian decoded) at the kick
+    std::vector<uint8_t> element_at_kick;    // header + payload bytes as they lay at the kick
+    uint64_t kick_us = 0;
+    enum class State { pending, held, done, dropped, failed } state = State::pending;
+    uint32_t completion = 0;                 // word written (host order); 0 when none
+    uint64_t done_us = 0;
+    std::vector<std::string> commands;       // decoded framing, one line per command
 };
 
 class Bed;
@@ -208,6 +244,31 @@ public:
     void set_mmio_read_override(bool on, uint32_t value = 0xDADEDADEu);   // F3, every BAR read
     void set_mmio_read_override_at(uint64_t bar_off, uint32_t value);     // F3, one BAR offset (any function)
     void clear_mmio_read_overrides();
+
+    // coherent DMA space: bus addresses start high (bits above 36 set), one
+    // unmapped guard page after each allocation
+    std::vector<DmaRegion> dma_regions(uint16_t slot) const;      // live, by bus address
+    void set_dma_next_bus(uint16_t slot, uint64_t bus);            // placement of the next allocation (page aligned)
+    void fail_dma_alloc(uint16_t slot, uint32_t nth, uint64_t size = 0);   // F11: the nth matching one from now (size 0: any)
+    void fail_dma_access(uint16_t slot, DtbChannel ch, uint32_t count);    // F8: the next engine accesses fault
+    std::vector<uint8_t> dma_peek(uint16_t slot, uint64_t bus, size_t len) const;   // empty outside live memory
+    bool dma_poke(uint16_t slot, uint64_t bus, const std::vector<uint8_t> &bytes);
+
+    // DTB engine: completion timing, per adapter, queue and direction (dir 0
+    // down, 1 up, -1 both); jobs of one queue complete in kick order
+    void set_dtb_timing(uint16_t slot, const DtbTiming &t);                     // adapter default
+    void set_dtb_queue_timing(uint16_t slot, uint32_t queue, int dir, const DtbTiming &t);
+    void push_dtb_timing(uint16_t slot, uint32_t queue, int dir, const DtbTiming &t);   // for one job, in turn
+    void dtb_release(uint16_t slot, uint32_t queue, uint32_t n);                // the n oldest held jobs
+    uint32_t dtb_pending(uint16_t slot, uint32_t queue) const;
+    std::vector<DtbJob> dtb_jobs(uint16_t slot) const;
+    void clear_dtb_jobs(uint16_t slot);                                         // forgets finished jobs only
+    // DTB faults
+    void force_dtb_status(uint16_t slot, uint32_t queue, int dir, uint8_t status, uint32_t count = 1);   // F6, F7
+    void drop_dtb_kicks(uint16_t slot, uint32_t queue, uint32_t count);         // F4: 819 writes lost
+    void force_dtb_free_count(uint16_t slot, uint32_t queue, int value);        // F9; -1: derived again
+    // bytes the NP writes to the destination of the next dump command of the queue
+    void push_dtb_dump_data(uint16_t slot, uint32_t queue, const std::vector<uint8_t> &bytes);
 
 private:
     std::unique_ptr<BedImpl> impl_;

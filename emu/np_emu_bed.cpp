@@ -145,6 +145,28 @@ int hook_bar_msg(void *ctx, uint64_t bar_phys, crvx_pci_bar_msg *in, crvx_msg_re
     return b->bar_msg_send(bar_phys, in, result);
 }
 
+void *hook_dma_alloc(void *ctx, vxp_pci_dev_t *dev, size_t size, uint64_t *bus)
+{
+    BedImpl *b = ctx_bed(ctx);
+    std::lock_guard<std::mutex> lk(b->mu);
+    return b->dma_alloc(dev, size, bus);
+}
+
+void hook_dma_free(void *ctx, vxp_pci_dev_t *dev, size_t size, void *cpu, uint64_t bus)
+{
+    BedImpl *b = ctx_bed(ctx);
+    std::lock_guard<std::mutex> lk(b->mu);
+    b->dma_free(dev, size, cpu, bus);
+}
+
+// every platform delay: deferred DTB completions that are now due
+void hook_on_time(void *ctx, uint64_t now_us)
+{
+    BedImpl *b = ctx_bed(ctx);
+    std::lock_guard<std::mutex> lk(b->mu);
+    b->dtb_run(now_us);
+}
+
 } // namespace
 
 std::string hex(uint64_t v)
@@ -236,6 +258,9 @@ Bed::Bed() : impl_(std::make_unique<BedImpl>())
     be.mmio_write32 = hook_write32;
     be.mmio_stray = hook_stray;
     be.bar_msg_send = hook_bar_msg;
+    be.dma_alloc = hook_dma_alloc;
+    be.dma_free = hook_dma_free;
+    be.on_time = hook_on_time;
     vxp_user_set_backend(&be);
     vxp_user_clock_set_virtual(1);
 }
@@ -356,6 +381,7 @@ std::vector<std::string> Bed::teardown_check()
             impl_->violation(text);
         }
     }
+    impl_->dma_teardown_check();
     return impl_->violations;
 }
 

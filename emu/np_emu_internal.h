@@ -32,6 +32,8 @@ enum QueueReg : uint32_t { kAddrH = 0, kAddrL = 1, kLen = 2, kSpaceLeft = 3, kEp
 constexpr uint32_t kRegQueueFirst = 817;
 constexpr uint32_t kSpaceLeftReset = 32;
 constexpr uint32_t kQueueEnBit = 1u << 30;
+constexpr uint32_t kRegDtbEventFirst = 4140;    // cfg_finish_int_event0..3, write-1-to-clear
+constexpr uint32_t kDtbEventRegs = 4;
 
 constexpr uint8_t kCfgCapPtr = 0x34;
 constexpr uint8_t kCapIdVendor = 0x09;
@@ -136,12 +138,19 @@ struct EtmState {
     std::vector<uint32_t> deletes;   // flow_alt_ind of every executed delete command
 };
 
+// Coherent DMA space and DTB engine of one adapter (np_emu_dma.cpp,
+// np_emu_dtb.cpp), created on first use.
+struct DmaSpace;
+struct DtbEngine;
+
 struct Adapter {
     uint16_t slot = 0;
     std::vector<FunctionState *> fns;   // by index within the slot
     std::array<std::array<uint32_t, kQueueRegs>, kDtbQueues> qregs{};
     RegSpace regs;   // agent register space (REG messages)
     Firmware fw;
+    std::shared_ptr<DmaSpace> dma;
+    std::shared_ptr<DtbEngine> dtb;
     EtmState etm;
     Adapter();
 };
@@ -216,6 +225,32 @@ struct BedImpl {
 
     // agent register space (np_emu_regs.cpp)
     std::vector<uint32_t> reg_image(const Adapter &a, uint32_t reg_no, uint32_t addr) const;
+
+    // coherent DMA (np_emu_dma.cpp).  The engine reaches host memory only
+    // by bus address; outside a live region an access fails, is a violation
+    // and counts a response error on its channel.
+    DmaSpace &dma_space(Adapter &a);
+    void *dma_alloc(vxp_pci_dev_t *dev, size_t size, uint64_t *bus);
+    void dma_free(vxp_pci_dev_t *dev, size_t size, void *cpu, uint64_t bus);
+    bool dma_read(Adapter &a, DtbChannel ch, uint64_t bus, void *out, size_t len);
+    bool dma_write(Adapter &a, DtbChannel ch, uint64_t bus, const void *in, size_t len);
+    // a big-endian word published with release order (completion words)
+    bool dma_store_be32(Adapter &a, DtbChannel ch, uint64_t bus, uint32_t value);
+    uint8_t *dma_host(const Adapter &a, uint64_t bus, size_t len) const;   // nullptr outside live memory
+    void dma_teardown_check();   // live regions become violations
+
+    // DTB engine (np_emu_dtb.cpp)
+    DtbEngine &dtb_engine(Adapter &a);
+    void dtb_addr_latched(Adapter &a, uint32_t q, uint32_t r);
+    // a write of 819: false when the write was lost (fault), the register keeps its value
+    bool dtb_kick(Adapter &a, FunctionState *fn, uint32_t q, uint32_t value, const char *path);
+    uint32_t dtb_space_left(const Adapter &a, uint32_t q) const;
+    void dtb_free_count_set(Adapter &a, uint32_t q, int value);
+    void dtb_run(uint64_t now_us);
+    // DTB configuration registers the engine drives; false for every other register
+    bool dtb_cfg_image(const Adapter &a, uint32_t reg_no, uint32_t addr, std::vector<uint32_t> &img) const;
+    void dtb_axi_note(Adapter &a, DtbChannel ch, uint64_t bus, uint32_t len, uint32_t q);
+    void dtb_resp_err(Adapter &a, DtbChannel ch);
 
     // firmware (np_emu_firmware.cpp)
     int bar_msg_send(uint64_t bar_phys, crvx_pci_bar_msg *in, crvx_msg_recviver_mem *result);

@@ -58,6 +58,13 @@ void RegSpace::bus_write(const Key &key, const std::vector<uint32_t> &img)
         images_[at] = img;
         return;
     }
+    if (key.first >= kRegDtbEventFirst && key.first < kRegDtbEventFirst + kDtbEventRegs && img.size() == 1) {
+        // finish-interrupt events: a 1 clears the bit, a 0 leaves it
+        auto ev = images_.find(at);
+        uint32_t old = ev != images_.end() && !ev->second.empty() ? ev->second.back() : 0;
+        images_[at] = {old & ~img[0]};
+        return;
+    }
     std::vector<uint32_t> old;
     auto it = images_.find(at);
     if (it != images_.end()) {
@@ -86,6 +93,9 @@ void RegSpace::bus_write(const Key &key, const std::vector<uint32_t> &img)
 
 uint32_t BedImpl::queue_reg_read(Adapter &a, uint32_t q, uint32_t r)
 {
+    if (r == kSpaceLeft) {
+        return dtb_space_left(a, q);
+    }
     return a.qregs[q][r];
 }
 
@@ -102,13 +112,15 @@ bool BedImpl::queue_reg_write(Adapter &a, FunctionState *fn, uint32_t q, uint32_
         if ((value & 0xF0000000u) != 0) {
             violation(where + " = " + hex(value) + ": bits 31..28 must be 0");
         }
+        dtb_addr_latched(a, q, r);
+        break;
+    case kAddrL:
+        dtb_addr_latched(a, q, r);
         break;
     case kLen:
-        event(EventKind::note, a.slot, fi, q, value,
-              where + " kick: cmd_type " + std::to_string((value >> 30) & 1) + " int_en " +
-                  std::to_string((value >> 29) & 1) + " len " + std::to_string(value & 0x3FF) +
-                  " (DTB engine not modelled)");
-        break;
+        // the kick: the engine stores the value unless the write is lost
+        dtb_kick(a, fn, q, value, path);
+        return true;
     default:
         break;
     }
@@ -209,7 +221,12 @@ std::vector<uint32_t> BedImpl::reg_image(const Adapter &a, uint32_t reg_no, uint
         if (addr < base || (addr - base) % kQueueStride != 0 || (addr - base) / kQueueStride >= kDtbQueues) {
             return {};
         }
-        return {a.qregs[(addr - base) / kQueueStride][reg_no - kRegQueueFirst]};
+        uint32_t q = (addr - base) / kQueueStride, r = reg_no - kRegQueueFirst;
+        return {r == kSpaceLeft ? dtb_space_left(a, q) : a.qregs[q][r]};
+    }
+    std::vector<uint32_t> driven;
+    if (dtb_cfg_image(a, reg_no, addr, driven)) {
+        return driven;
     }
     if (const std::vector<uint32_t> *img = a.regs.find(reg_no, addr)) {
         return *img;
@@ -235,7 +252,7 @@ uint32_t Bed::np_bar_reg(uint16_t slot, uint32_t np_addr) const
     if (a == nullptr) {
         return r == kSpaceLeft ? kSpaceLeftReset : 0;
     }
-    return a->qregs[q][r];
+    return r == kSpaceLeft ? impl_->dtb_space_left(*a, q) : a->qregs[q][r];
 }
 
 void Bed::set_np_bar_reg(uint16_t slot, uint32_t np_addr, uint32_t v)
@@ -245,6 +262,11 @@ void Bed::set_np_bar_reg(uint16_t slot, uint32_t np_addr, uint32_t v)
     uint32_t q = 0, r = 0;
     if (np_addr < kNpWindowBase || (np_addr & 3) != 0 || !queue_of_bar(off, &q, &r)) {
         return;   // the other windows are stubs
+    }
+    if (r == kSpaceLeft) {
+        // the free count is the engine's: this forces it (F9) until cleared
+        impl_->dtb_free_count_set(impl_->adapter(slot), q, static_cast<int>(v));
+        return;
     }
     impl_->adapter(slot).qregs[q][r] = v;
 }

@@ -10,6 +10,7 @@
 
 #include "dpp_agent_channel.h"
 #include "dpp_dev.h"
+#include "dpp_dtb.h"
 #include "dpp_init.h"
 
 static_assert(DPP_NP_RC_OK == DPP_OK);
@@ -109,10 +110,12 @@ DPP_STATUS dpp_np_online_uninstall(void)
     /*
      * TODO(hash): dpp_hash_tbl_clr(0)
      * TODO(acl):  dpp_acl_res_destroy(0)
-     * TODO(dtb):  dpp_dtb_mgr_destory_all()
-     * TODO(sdt):  dpp_sdt_mgr_destroy(0)
      * each logged by name on failure, the rest still run.
      */
+    if (DPP_STATUS rc = dpp_dtb_mgr_destory_all()) {
+        (void)VEXA_ERR_CALLEE(rc, "dpp_dtb_mgr_destory_all");
+    }
+    /* TODO(sdt):  dpp_sdt_mgr_destroy(0) */
     if (DPP_STATUS rc = dpp_dev_del(k_np_dev_id)) {
         (void)VEXA_ERR_CALLEE(rc, "dpp_dev_del");
     }
