@@ -184,7 +184,8 @@ DPP_STATUS dpp_dtb_dir_index_check(DPP_DEV_T *dev, uint32_t dir_flag, uint32_t i
 /*
  * Probe at most 32 elements from the ring's wr_index for a free one; the
  * counter advances after every probe.  An element given up after a time-out
- * is taken back only once the NP's late completion shows in its ack word.
+ * is taken back only once the NP's late completion shows in its ack word
+ * (or the host has freed it by hand).
  * Caller holds the queue mutex.
  */
 DPP_STATUS dpp_dtb_item_probe(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag,
@@ -202,7 +203,7 @@ DPP_STATUS dpp_dtb_item_probe(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_I
         (*ring.p_wr_index)++;
         uint32_t bit = 1u << index;
         if ((p_info->overtime_map[dir_flag] & bit) != 0) {
-            if ((ack >> 8) != dpp_dtb_done_pattern(dir_flag)) {
+            if ((ack >> 8) != dpp_dtb_done_pattern(dir_flag) && (ack & DPP_DTB_ACK_FREE_MASK) != 0) {
                 continue;
             }
             p_info->overtime_map[dir_flag] &= ~bit;
