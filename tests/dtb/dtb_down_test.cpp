@@ -451,6 +451,54 @@ TEST_F(DtbQueue, InterruptModeClearsTheFinishEvent)
     EXPECT_EQ(bed.agent_reg(0, 4140, 0x3000000), std::vector<uint32_t>{1u << q}) << "the NP flagged the queue";
     ASSERT_EQ(dpp_dtb_tab_down_success_status_check(&dev, q, e), DPP_OK);
     EXPECT_EQ(bed.agent_reg(0, 4140, 0x3000000), std::vector<uint32_t>{0}) << "cleared after the completion";
+
+    // the down write issues in the same mode
+    bed.set_dtb_queue_timing(0, q, 0, {Mode::latency, 3});
+    bed.clear_events();
+    ASSERT_EQ(write_block(eram64_block(2), &e), DPP_OK);
+    bool kicked = false;
+    for (const auto &ev : writes()) {
+        kicked = kicked || (ev.addr == reg_off(q, 2) && ev.value == 0x20000002u);
+    }
+    EXPECT_TRUE(kicked);
+    EXPECT_EQ(bed.agent_reg(0, 4140, 0x3000000), std::vector<uint32_t>{0});
+}
+
+TEST_F(DtbQueue, ElementPrints)
+{
+    const uint32_t words[6] = {0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00, 0x01020304, 0x05060708};
+    ASSERT_EQ(dpp_dtb_item_buff_wr(&dev, q, 0, 2, 0, 6, words), DPP_OK);
+    ASSERT_EQ(dpp_dtb_item_ack_wr(&dev, q, 0, 2, 1, 0xCAFE0001), DPP_OK);
+    EXPECT_EQ(__builtin_bswap32(down_elem(2)[1]), 0xCAFE0001u) << "ack words are big-endian";
+    EXPECT_EQ(down_elem(2)[4], 0x11223344u) << "payload is copied as given";
+    ASSERT_EQ(dpp_dtb_item_ack_prt(&dev, q, 0, 2), DPP_OK);
+    ASSERT_EQ(dpp_dtb_item_buff_prt(&dev, q, 0, 2, 6), DPP_OK);
+    // the payload read back converts each word
+    const char *seq[] = {
+        "\n=====> [DOWN TAB] BD INFO:",
+        "\n[ index : 2] : 0x00000000 0xcafe0001 0x00000000 0x00000000 \n",
+        "\n=====> [DOWN TAB] BUFF INFO:",
+        "\n0x44332211 ",
+        "0x88776655 ",
+        "0xccbbaa99 ",
+        "0x00ffeedd ",
+        "\n0x04030201 ",
+        "0x08070605 ",
+        "\n",
+    };
+    long at = 0;
+    for (const char *line : seq) {
+        long i = log_index(line, at);
+        EXPECT_GE(i, at) << line;
+        at = i < 0 ? at : i + 1;
+    }
+    uint32_t before = g_vexa_malloc_num;
+    vxp_user_kmalloc_fail_nth(1);
+    EXPECT_EQ(dpp_dtb_item_buff_prt(&dev, q, 0, 2, 6), DPP_RC_DTB_MEM_ALLOC);
+    EXPECT_EQ(log_count("Alloc dtb item buffer faild!!!\n"), 1u);
+    EXPECT_EQ(g_vexa_malloc_num, before);
+    EXPECT_EQ(dpp_dtb_item_buff_prt(&dev, q, 0, 2, 4097), VEXA_RC_VALUE_INVALID) << "never past the payload";
+    ASSERT_EQ(dpp_dtb_item_ack_wr(&dev, q, 0, 2, 1, 0), DPP_OK);
 }
 
 } // namespace
