@@ -84,20 +84,34 @@ void vxp_dma_free_coherent(vxp_pci_dev_t *dev, size_t size, void *cpu_addr, uint
 /* ---- netlink kernel socket ---------------------------------------------------- */
 typedef struct vxp_nl_sock vxp_nl_sock_t;       /* struct sock */
 typedef struct vxp_skb vxp_skb_t;               /* struct sk_buff */
-/* input callback: the whole netlink message (header included) as received */
+/* input callback: the whole netlink message (header included) as received;
+ * runs in the sender's (process) context and may sleep */
 typedef void (*vxp_nl_input_fn)(vxp_skb_t *skb);
 
+/* netlink_kernel_create(&init_net, unit, cfg{.input}); NULL on failure */
 vxp_nl_sock_t *vxp_netlink_kernel_create(int unit, vxp_nl_input_fn input);
+/* netlink_kernel_release: no input callback runs once this returns */
 void vxp_netlink_kernel_release(vxp_nl_sock_t *sk);
-const uint8_t *vxp_skb_data(const vxp_skb_t *skb);
-uint32_t vxp_skb_len(const vxp_skb_t *skb);
-/* netlink_capable(skb, CAP_NET_ADMIN) */
+const uint8_t *vxp_skb_data(const vxp_skb_t *skb);   /* skb->data */
+uint32_t vxp_skb_len(const vxp_skb_t *skb);          /* skb->len */
+vxp_skb_t *vxp_skb_get(vxp_skb_t *skb);              /* skb_get */
+void vxp_kfree_skb(vxp_skb_t *skb);                  /* kfree_skb */
+/* netlink_capable(skb, CAP_NET_ADMIN): non-zero when the sender holds it */
 int vxp_netlink_capable_net_admin(const vxp_skb_t *skb);
-/* nlmsg_new + nlmsg_put + payload copy + netlink_broadcast(sk, skb, 0, group).
- * Returns 0 or a negative errno (-ENOMEM for allocation, -ESRCH when
- * nobody listens). */
-int vxp_netlink_broadcast(vxp_nl_sock_t *sk, int msg_type, int flags,
-                          const void *payload, uint32_t payload_len, int group);
+/* alloc_skb(NLMSG_SPACE(payload_len), GFP_KERNEL): room for the 16-byte
+ * header and the payload rounded up to 4 bytes; NULL on failure */
+vxp_skb_t *vxp_nlmsg_new(uint32_t payload_len);
+/* nlmsg_put(skb, portid, seq, type, payload_len, flags): places the header
+ * (nlmsg_len = 16 + payload_len) and returns the payload area (nlmsg_data),
+ * or NULL when the buffer has no room */
+void *vxp_nlmsg_put(vxp_skb_t *skb, uint32_t portid, uint32_t seq, uint16_t type, uint32_t payload_len,
+                    uint16_t flags);
+/* NETLINK_CB(skb).portid and .dst_group */
+void vxp_netlink_skb_set_dst(vxp_skb_t *skb, uint32_t portid, uint32_t dst_group);
+/* netlink_broadcast(sk, skb, portid, group, GFP_ATOMIC): always consumes skb.
+ * 0 when delivered, -ESRCH (-3) when nobody listens on the group, -ENOBUFS
+ * (-105) when every delivery failed, -EINVAL (-22) for a NULL socket. */
+int vxp_netlink_broadcast(vxp_nl_sock_t *sk, vxp_skb_t *skb, uint32_t portid, uint32_t group);
 
 /* ---- sibling module corvane10e_cmd ------------------------------------------ */
 enum BAR_DRIVER_TYPE {
@@ -185,6 +199,57 @@ void vxp_user_log_set_tap(void (*tap)(void *ctx, int level, const char *text), v
 void vxp_user_kmalloc_fail_nth(uint32_t nth);
 /* Number of vxp_kmalloc blocks currently live. */
 int64_t vxp_user_kmalloc_live(void);
+
+/* ---- netlink test bed -------------------------------------------------------
+ * The kernel socket lives in this process.  Two ways reach its input callback:
+ *  - vxp_user_netlink_inject: raw bytes, on the calling thread, with the
+ *    sender's CAP_NET_ADMIN given by the caller (tests; no socket file);
+ *  - a local AF_UNIX datagram socket bound at the socket path (tools): each
+ *    datagram is one netlink message, delivered by a receive thread; the
+ *    sender's credentials (SCM_CREDENTIALS) decide CAP_NET_ADMIN: root, or the
+ *    capability in CapEff of /proc/<pid>/status.  The socket file is mode
+ *    0600, so only its owner can send at all.
+ * A client joins or leaves a group with one 8-byte control datagram
+ * (vxp_nl_membership_t, op '+' or '-'); the server answers with the same
+ * record, status 0 or VXP_NL_MEMBERSHIP_EPERM.  Broadcasts to a group are
+ * sent to its members' addresses; a member whose address is gone is dropped.
+ * Taps (in-process listeners) count as members of every group.
+ */
+#define VXP_NL_MEMBERSHIP_MAGIC "VXNL"
+#define VXP_NL_MEMBERSHIP_JOIN '+'
+#define VXP_NL_MEMBERSHIP_LEAVE '-'
+#define VXP_NL_MEMBERSHIP_EPERM 1
+typedef struct vxp_nl_membership {
+    char magic[4];          /* "VXNL" */
+    uint8_t op;             /* '+' join, '-' leave */
+    uint8_t group;
+    uint8_t status;         /* answer: 0 done, 1 not permitted */
+    uint8_t reserved;
+} vxp_nl_membership_t;
+
+/* Socket path of the transport; NULL or "" (the default) keeps the socket
+ * in-process only.  Takes effect at the next vxp_netlink_kernel_create. */
+void vxp_user_netlink_set_path(const char *path);
+/* The tools' default path: /run/corvane10e_np.sock for root, else
+ * $XDG_RUNTIME_DIR/corvane10e_np.sock, else /tmp/corvane10e_np-<uid>.sock.
+ * Returns the length written (truncated to len - 1). */
+size_t vxp_user_netlink_default_path(char *buf, size_t len);
+/* Deliver raw bytes to the input callback of the unit's socket on this
+ * thread.  0, or -ECONNREFUSED (-111) when no such socket is open. */
+int vxp_user_netlink_inject(int unit, const void *bytes, uint32_t len, int net_admin);
+/* In-process listener: called with every broadcast message (header
+ * included) and its group.  NULL removes it. */
+typedef void (*vxp_nl_tap_fn)(void *ctx, uint32_t group, const uint8_t *msg, uint32_t len);
+void vxp_user_netlink_set_tap(vxp_nl_tap_fn tap, void *ctx);
+/* Failure injection (F22): fail the nth call from now (1 = next), 0 off. */
+typedef enum vxp_nl_fail_point {
+    VXP_NL_FAIL_CREATE = 0,   /* vxp_netlink_kernel_create */
+    VXP_NL_FAIL_ALLOC = 1,    /* vxp_nlmsg_new */
+    VXP_NL_FAIL_PUT = 2,      /* vxp_nlmsg_put */
+} vxp_nl_fail_point_t;
+void vxp_user_netlink_fail_nth(vxp_nl_fail_point_t point, uint32_t nth);
+/* Socket buffers currently live (every skb handed out must come back). */
+int64_t vxp_user_netlink_skb_live(void);
 
 #ifdef __cplusplus
 }

@@ -4,17 +4,27 @@
 // host memory.
 #include "vexa_platform.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <pthread.h>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -471,5 +481,553 @@ void vxp_user_log_set_tap(void (*tap)(void *ctx, int level, const char *text), v
 
 void vxp_user_kmalloc_fail_nth(uint32_t nth) { g_kmalloc_fail_nth.store(nth); }
 int64_t vxp_user_kmalloc_live(void) { return g_kmalloc_live.load(); }
+
+} // extern "C"
+
+// ---- netlink ------------------------------------------------------------------
+//
+// The kernel socket of a unit lives in this process.  Requests reach its input
+// callback either from vxp_user_netlink_inject (the caller's thread) or from
+// the receive thread of the AF_UNIX datagram socket bound at the configured
+// path.  Broadcasts go to the in-process tap and to the socket's members.
+
+struct vxp_skb {
+    std::atomic<int> refs{1};
+    std::vector<uint8_t> buf;   // capacity
+    uint32_t len = 0;           // bytes in use
+    int net_admin = 0;          // sender holds CAP_NET_ADMIN
+    uint32_t portid = 0;
+    uint32_t dst_group = 0;
+};
+
+namespace {
+
+constexpr uint32_t kNlHdrLen = 16;
+constexpr uint32_t kNlMaxDatagram = 65536;
+constexpr int kCapNetAdmin = 12;
+constexpr int kErrEsrch = -3;
+constexpr int kErrEinval = -22;
+constexpr int kErrEnobufs = -105;
+constexpr int kErrEconnrefused = -111;
+
+uint32_t nl_align(uint32_t n) { return (n + 3u) & ~3u; }
+
+std::atomic<int64_t> g_skb_live{0};
+std::atomic<uint32_t> g_nl_fail[3]{};
+
+bool nl_fail_now(vxp_nl_fail_point_t point)
+{
+    std::atomic<uint32_t> &c = g_nl_fail[point];
+    uint32_t nth = c.load();
+    while (nth != 0) {
+        if (c.compare_exchange_weak(nth, nth - 1)) {
+            return nth == 1;
+        }
+    }
+    return false;
+}
+
+vxp_skb *skb_make(uint32_t cap)
+{
+    auto *skb = new vxp_skb;
+    skb->buf.assign(cap, 0);
+    g_skb_live.fetch_add(1);
+    return skb;
+}
+
+struct NlMember {
+    sockaddr_un addr;
+    socklen_t addr_len;
+    uint32_t groups;   // bit g-1 for group g (1..32)
+};
+
+// Does the process hold CAP_NET_ADMIN?  Root counts; otherwise CapEff.
+bool nl_peer_net_admin(pid_t pid, uid_t uid)
+{
+    if (uid == 0) {
+        return true;
+    }
+    char path[64];
+    std::snprintf(path, sizeof(path), "/proc/%d/status", static_cast<int>(pid));
+    FILE *f = std::fopen(path, "re");
+    if (f == nullptr) {
+        return false;
+    }
+    char line[256];
+    bool ok = false;
+    while (std::fgets(line, sizeof(line), f) != nullptr) {
+        unsigned long long eff = 0;
+        if (std::sscanf(line, "CapEff: %llx", &eff) == 1) {
+            ok = ((eff >> kCapNetAdmin) & 1u) != 0;
+            break;
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
+
+} // namespace
+
+struct vxp_nl_sock {
+    int unit = 0;
+    vxp_nl_input_fn input = nullptr;
+    bool closing = false;    // under g_nl_lock
+    int inflight = 0;        // input callbacks running, under g_nl_lock
+    // transport (fd -1 when the socket is in-process only)
+    int fd = -1;
+    int wake[2] = {-1, -1};
+    std::string path;
+    ino_t ino = 0;
+    std::thread rx;
+    std::mutex member_lock;  // guards members
+    std::vector<NlMember> members;
+};
+
+namespace {
+
+std::mutex g_nl_lock;                  // guards the socket table, inflight, path and tap
+std::condition_variable g_nl_idle;     // an input callback finished
+std::vector<vxp_nl_sock *> g_nl_socks;
+std::string g_nl_path;
+vxp_nl_tap_fn g_nl_tap = nullptr;
+void *g_nl_tap_ctx = nullptr;
+
+// Runs the socket's input callback for one message; the skb is the
+// caller's reference and is dropped here, as netlink_unicast_kernel does.
+void nl_deliver(vxp_nl_sock *sk, vxp_skb *skb)
+{
+    sk->input(skb);
+    vxp_kfree_skb(skb);
+    std::lock_guard<std::mutex> lk(g_nl_lock);
+    sk->inflight--;
+    g_nl_idle.notify_all();
+}
+
+// Claims an input slot; false when the socket is closing.
+bool nl_enter(vxp_nl_sock *sk)
+{
+    std::lock_guard<std::mutex> lk(g_nl_lock);
+    if (sk->closing) {
+        return false;
+    }
+    sk->inflight++;
+    return true;
+}
+
+void nl_membership(vxp_nl_sock *sk, const vxp_nl_membership_t &req, bool privileged, const sockaddr_un &from,
+                   socklen_t from_len)
+{
+    vxp_nl_membership_t ans = req;
+    ans.status = 0;
+    ans.reserved = 0;
+    bool valid_group = req.group >= 1 && req.group <= 32;
+    if (from_len <= sizeof(sa_family_t)) {
+        return;   // an unbound sender cannot be answered or reached
+    }
+    if (!privileged && req.op == VXP_NL_MEMBERSHIP_JOIN) {
+        // joining a group of this unit needs CAP_NET_ADMIN (no NONROOT_RECV)
+        ans.status = VXP_NL_MEMBERSHIP_EPERM;
+    } else if (valid_group) {
+        std::lock_guard<std::mutex> lk(sk->member_lock);
+        uint32_t bit = 1u << (req.group - 1);
+        NlMember *m = nullptr;
+        for (auto &e : sk->members) {
+            if (e.addr_len == from_len && std::memcmp(&e.addr, &from, from_len) == 0) {
+                m = &e;
+            }
+        }
+        if (req.op == VXP_NL_MEMBERSHIP_JOIN) {
+            if (m == nullptr) {
+                sk->members.push_back(NlMember{from, from_len, 0});
+                m = &sk->members.back();
+            }
+            m->groups |= bit;
+        } else if (m != nullptr) {
+            m->groups &= ~bit;
+            if (m->groups == 0) {
+                *m = sk->members.back();
+                sk->members.pop_back();
+            }
+        }
+    }
+    (void)sendto(sk->fd, &ans, sizeof(ans), MSG_DONTWAIT | MSG_NOSIGNAL,
+                 reinterpret_cast<const sockaddr *>(&from), from_len);
+}
+
+void nl_rx_loop(vxp_nl_sock *sk)
+{
+    std::vector<uint8_t> buf(kNlMaxDatagram);
+    for (;;) {
+        pollfd pf[2] = {{sk->fd, POLLIN, 0}, {sk->wake[0], POLLIN, 0}};
+        if (poll(pf, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (pf[1].revents != 0) {
+            return;
+        }
+        if ((pf[0].revents & POLLIN) == 0) {
+            continue;
+        }
+        sockaddr_un from{};
+        iovec iov{buf.data(), buf.size()};
+        alignas(cmsghdr) char ctrl[CMSG_SPACE(sizeof(ucred))];
+        msghdr mh{};
+        mh.msg_name = &from;
+        mh.msg_namelen = sizeof(from);
+        mh.msg_iov = &iov;
+        mh.msg_iovlen = 1;
+        mh.msg_control = ctrl;
+        mh.msg_controllen = sizeof(ctrl);
+        ssize_t n = recvmsg(sk->fd, &mh, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+        if (n < 0) {
+            continue;
+        }
+        if ((mh.msg_flags & MSG_TRUNC) != 0) {
+            std::fprintf(stderr, "vxp netlink: datagram above %u bytes dropped\n", kNlMaxDatagram);
+            continue;
+        }
+        bool privileged = false;
+        for (cmsghdr *c = CMSG_FIRSTHDR(&mh); c != nullptr; c = CMSG_NXTHDR(&mh, c)) {
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS) {
+                ucred cr{};
+                std::memcpy(&cr, CMSG_DATA(c), sizeof(cr));
+                privileged = nl_peer_net_admin(cr.pid, cr.uid);
+            }
+        }
+        vxp_nl_membership_t ctl{};
+        if (static_cast<size_t>(n) == sizeof(ctl) && std::memcmp(buf.data(), VXP_NL_MEMBERSHIP_MAGIC, 4) == 0) {
+            std::memcpy(&ctl, buf.data(), sizeof(ctl));
+            nl_membership(sk, ctl, privileged, from, mh.msg_namelen);
+            continue;
+        }
+        if (!nl_enter(sk)) {
+            return;
+        }
+        vxp_skb *skb = skb_make(static_cast<uint32_t>(n));
+        std::memcpy(skb->buf.data(), buf.data(), static_cast<size_t>(n));
+        skb->len = static_cast<uint32_t>(n);
+        skb->net_admin = privileged ? 1 : 0;
+        nl_deliver(sk, skb);
+    }
+}
+
+// Binds the transport socket at path with owner-only permissions.  A socket
+// file left by a dead server is replaced; a live one is not.
+bool nl_open_transport(vxp_nl_sock *sk, const std::string &path)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(addr.sun_path)) {
+        std::fprintf(stderr, "vxp netlink: socket path too long: %s\n", path.c_str());
+        return false;
+    }
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode)) {
+            std::fprintf(stderr, "vxp netlink: %s exists and is not a socket\n", path.c_str());
+            return false;
+        }
+        int probe = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        bool live = probe >= 0 && connect(probe, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0;
+        if (probe >= 0) {
+            close(probe);
+        }
+        if (live) {
+            std::fprintf(stderr, "vxp netlink: %s is served by another process\n", path.c_str());
+            return false;
+        }
+        unlink(path.c_str());
+    }
+    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof(on));
+    mode_t old = umask(0177);
+    int rc = bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr));
+    int err = errno;
+    umask(old);
+    if (rc != 0 || chmod(path.c_str(), 0600) != 0 || lstat(path.c_str(), &st) != 0 || pipe2(sk->wake, O_CLOEXEC) != 0) {
+        std::fprintf(stderr, "vxp netlink: cannot serve %s: %s\n", path.c_str(), std::strerror(rc != 0 ? err : errno));
+        if (rc == 0) {
+            unlink(path.c_str());
+        }
+        close(fd);
+        return false;
+    }
+    sk->fd = fd;
+    sk->path = path;
+    sk->ino = st.st_ino;
+    sk->rx = std::thread(nl_rx_loop, sk);
+    return true;
+}
+
+// Stops the receive thread; the input callbacks still running (injected
+// ones) may broadcast, so the socket itself is closed afterwards.
+void nl_stop_transport(vxp_nl_sock *sk)
+{
+    if (sk->fd < 0) {
+        return;
+    }
+    char b = 1;
+    (void)!write(sk->wake[1], &b, 1);
+    sk->rx.join();
+}
+
+void nl_close_transport(vxp_nl_sock *sk)
+{
+    if (sk->fd < 0) {
+        return;
+    }
+    struct stat st {};
+    if (lstat(sk->path.c_str(), &st) == 0 && st.st_ino == sk->ino) {
+        unlink(sk->path.c_str());
+    }
+    close(sk->fd);
+    close(sk->wake[0]);
+    close(sk->wake[1]);
+    sk->fd = -1;
+}
+
+} // namespace
+
+extern "C" {
+
+vxp_nl_sock_t *vxp_netlink_kernel_create(int unit, vxp_nl_input_fn input)
+{
+    if (input == nullptr || nl_fail_now(VXP_NL_FAIL_CREATE)) {
+        return nullptr;
+    }
+    auto *sk = new vxp_nl_sock;
+    sk->unit = unit;
+    sk->input = input;
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lk(g_nl_lock);
+        for (vxp_nl_sock *o : g_nl_socks) {
+            if (o->unit == unit) {
+                delete sk;
+                return nullptr;   // one kernel socket per unit
+            }
+        }
+        g_nl_socks.push_back(sk);
+        path = g_nl_path;
+    }
+    if (!path.empty() && !nl_open_transport(sk, path)) {
+        std::unique_lock<std::mutex> lk(g_nl_lock);
+        sk->closing = true;
+        std::erase(g_nl_socks, sk);
+        g_nl_idle.wait(lk, [sk] { return sk->inflight == 0; });
+        lk.unlock();
+        delete sk;
+        return nullptr;
+    }
+    return sk;
+}
+
+void vxp_netlink_kernel_release(vxp_nl_sock_t *sk)
+{
+    if (sk == nullptr) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lk(g_nl_lock);
+        sk->closing = true;
+        std::erase(g_nl_socks, sk);
+    }
+    nl_stop_transport(sk);
+    {
+        std::unique_lock<std::mutex> lk(g_nl_lock);
+        g_nl_idle.wait(lk, [sk] { return sk->inflight == 0; });
+    }
+    nl_close_transport(sk);
+    delete sk;
+}
+
+const uint8_t *vxp_skb_data(const vxp_skb_t *skb) { return skb->buf.data(); }
+uint32_t vxp_skb_len(const vxp_skb_t *skb) { return skb->len; }
+
+vxp_skb_t *vxp_skb_get(vxp_skb_t *skb)
+{
+    if (skb != nullptr) {
+        skb->refs.fetch_add(1);
+    }
+    return skb;
+}
+
+void vxp_kfree_skb(vxp_skb_t *skb)
+{
+    if (skb != nullptr && skb->refs.fetch_sub(1) == 1) {
+        g_skb_live.fetch_sub(1);
+        delete skb;
+    }
+}
+
+int vxp_netlink_capable_net_admin(const vxp_skb_t *skb) { return skb != nullptr && skb->net_admin != 0; }
+
+vxp_skb_t *vxp_nlmsg_new(uint32_t payload_len)
+{
+    if (payload_len > kNlMaxDatagram - kNlHdrLen || nl_fail_now(VXP_NL_FAIL_ALLOC)) {
+        return nullptr;
+    }
+    return skb_make(kNlHdrLen + nl_align(payload_len));
+}
+
+void *vxp_nlmsg_put(vxp_skb_t *skb, uint32_t portid, uint32_t seq, uint16_t type, uint32_t payload_len,
+                    uint16_t flags)
+{
+    if (skb == nullptr || nl_fail_now(VXP_NL_FAIL_PUT)) {
+        return nullptr;
+    }
+    uint64_t need = kNlHdrLen + static_cast<uint64_t>(nl_align(payload_len));
+    if (skb->buf.size() - skb->len < need) {
+        return nullptr;
+    }
+    uint8_t *h = skb->buf.data() + skb->len;
+    std::memset(h, 0, need);
+    uint32_t nlmsg_len = kNlHdrLen + payload_len;
+    std::memcpy(h + 0, &nlmsg_len, 4);
+    std::memcpy(h + 4, &type, 2);
+    std::memcpy(h + 6, &flags, 2);
+    std::memcpy(h + 8, &seq, 4);
+    std::memcpy(h + 12, &portid, 4);
+    skb->len += static_cast<uint32_t>(need);
+    return h + kNlHdrLen;
+}
+
+void vxp_netlink_skb_set_dst(vxp_skb_t *skb, uint32_t portid, uint32_t dst_group)
+{
+    if (skb != nullptr) {
+        skb->portid = portid;
+        skb->dst_group = dst_group;
+    }
+}
+
+int vxp_netlink_broadcast(vxp_nl_sock_t *sk, vxp_skb_t *skb, uint32_t, uint32_t group)
+{
+    if (skb == nullptr) {
+        return kErrEinval;
+    }
+    if (sk == nullptr) {
+        vxp_kfree_skb(skb);
+        return kErrEinval;
+    }
+    vxp_nl_tap_fn tap = nullptr;
+    void *tap_ctx = nullptr;
+    {
+        std::lock_guard<std::mutex> lk(g_nl_lock);
+        tap = g_nl_tap;
+        tap_ctx = g_nl_tap_ctx;
+    }
+    int delivered = 0;
+    int failed = 0;
+    if (tap != nullptr) {
+        tap(tap_ctx, group, skb->buf.data(), skb->len);
+        delivered++;
+    }
+    if (sk->fd >= 0 && group >= 1 && group <= 32) {
+        std::lock_guard<std::mutex> lk(sk->member_lock);
+        uint32_t bit = 1u << (group - 1);
+        for (size_t i = 0; i < sk->members.size();) {
+            NlMember &m = sk->members[i];
+            if ((m.groups & bit) == 0) {
+                i++;
+                continue;
+            }
+            ssize_t n = sendto(sk->fd, skb->buf.data(), skb->len, MSG_DONTWAIT | MSG_NOSIGNAL,
+                               reinterpret_cast<const sockaddr *>(&m.addr), m.addr_len);
+            if (n < 0 && (errno == ECONNREFUSED || errno == ENOENT)) {
+                // the member's socket is gone: it leaves every group
+                m = sk->members.back();
+                sk->members.pop_back();
+                continue;
+            }
+            if (n < 0) {
+                failed++;
+            } else {
+                delivered++;
+            }
+            i++;
+        }
+    }
+    vxp_kfree_skb(skb);
+    if (delivered != 0) {
+        return 0;
+    }
+    return failed != 0 ? kErrEnobufs : kErrEsrch;
+}
+
+void vxp_user_netlink_set_path(const char *path)
+{
+    std::lock_guard<std::mutex> lk(g_nl_lock);
+    g_nl_path = path != nullptr ? path : "";
+}
+
+size_t vxp_user_netlink_default_path(char *buf, size_t len)
+{
+    std::string p;
+    const char *xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (geteuid() == 0) {
+        p = "/run/corvane10e_np.sock";
+    } else if (xdg != nullptr && xdg[0] == '/') {
+        p = std::string(xdg) + "/corvane10e_np.sock";
+    } else {
+        p = "/tmp/corvane10e_np-" + std::to_string(geteuid()) + ".sock";
+    }
+    if (buf == nullptr || len == 0) {
+        return 0;
+    }
+    size_t n = p.size() < len - 1 ? p.size() : len - 1;
+    std::memcpy(buf, p.data(), n);
+    buf[n] = '\0';
+    return n;
+}
+
+int vxp_user_netlink_inject(int unit, const void *bytes, uint32_t len, int net_admin)
+{
+    vxp_nl_sock *sk = nullptr;
+    {
+        std::lock_guard<std::mutex> lk(g_nl_lock);
+        for (vxp_nl_sock *o : g_nl_socks) {
+            if (o->unit == unit && !o->closing) {
+                sk = o;
+                sk->inflight++;
+                break;
+            }
+        }
+    }
+    if (sk == nullptr) {
+        return kErrEconnrefused;
+    }
+    vxp_skb *skb = skb_make(len);
+    if (len != 0) {
+        std::memcpy(skb->buf.data(), bytes, len);
+    }
+    skb->len = len;
+    skb->net_admin = net_admin != 0 ? 1 : 0;
+    nl_deliver(sk, skb);
+    return 0;
+}
+
+void vxp_user_netlink_set_tap(vxp_nl_tap_fn tap, void *ctx)
+{
+    std::lock_guard<std::mutex> lk(g_nl_lock);
+    g_nl_tap = tap;
+    g_nl_tap_ctx = ctx;
+}
+
+void vxp_user_netlink_fail_nth(vxp_nl_fail_point_t point, uint32_t nth)
+{
+    if (static_cast<unsigned>(point) < 3u) {
+        g_nl_fail[point].store(nth);
+    }
+}
+
+int64_t vxp_user_netlink_skb_live(void) { return g_skb_live.load(); }
 
 } // extern "C"

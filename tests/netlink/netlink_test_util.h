@@ -1,0 +1,219 @@
+// Shared fixture of the netlink and command-shell tests: the module loaded on
+// an emulated adapter, a listener on group 1, and request builders that
+// write the wire layout down byte by byte.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "dpp_dev.h"
+#include "dpp_dtb.h"
+#include "dpp_netlink.h"
+#include "dpp_np_api.h"
+#include "np_emu.h"
+#include "np_test_support.h"
+#include "vexa_comm_print.h"
+
+namespace nl_test {
+
+constexpr int kUnit = 29;
+constexpr uint32_t kShellId = 100;
+
+inline void put32(std::vector<uint8_t> &b, size_t at, uint32_t v)
+{
+    if (b.size() < at + 4) {
+        b.resize(at + 4);
+    }
+    std::memcpy(b.data() + at, &v, 4);
+}
+
+inline void put16(std::vector<uint8_t> &b, size_t at, uint16_t v)
+{
+    if (b.size() < at + 2) {
+        b.resize(at + 2);
+    }
+    std::memcpy(b.data() + at, &v, 2);
+}
+
+inline uint32_t get32(const std::vector<uint8_t> &b, size_t at)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+inline uint16_t get16(const std::vector<uint8_t> &b, size_t at)
+{
+    uint16_t v = 0;
+    std::memcpy(&v, b.data() + at, 2);
+    return v;
+}
+
+// Header (nlmsg_len, type, flags, seq, pid) followed by body.
+inline std::vector<uint8_t> frame(uint32_t nlmsg_len, uint16_t flags, const std::vector<uint8_t> &body)
+{
+    std::vector<uint8_t> b(16, 0);
+    put32(b, 0, nlmsg_len);
+    put16(b, 4, 0x1234);      // type: ignored
+    put16(b, 6, flags);
+    put32(b, 8, 0xA5A5A5A5);  // seq: ignored
+    put32(b, 12, 4242);       // pid: ignored
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
+// A well-formed request: id, then body.
+inline std::vector<uint8_t> request(uint32_t id, const std::vector<uint8_t> &body = {})
+{
+    std::vector<uint8_t> payload(4);
+    put32(payload, 0, id);
+    payload.insert(payload.end(), body.begin(), body.end());
+    return frame(static_cast<uint32_t>(16 + payload.size()), 0x1, payload);
+}
+
+// Message id 100 with the 256-byte NUL-terminated line.
+inline std::vector<uint8_t> shell_request(const std::string &line)
+{
+    std::vector<uint8_t> text(256, 0);
+    std::memcpy(text.data(), line.data(), line.size() < 255 ? line.size() : 255);
+    return request(kShellId, text);
+}
+
+inline size_t log_count(const std::string &needle)
+{
+    size_t n = 0;
+    for (const auto &r : np_log_records()) {
+        if (std::string(r.text).find(needle) != std::string::npos) {
+            n++;
+        }
+    }
+    return n;
+}
+
+// Texts of the records (the part after "[tag][routine][line] ").
+inline std::vector<std::string> log_texts()
+{
+    std::vector<std::string> out;
+    for (const auto &r : np_log_records()) {
+        // "[crvx_np][routine][line] text"
+        std::string t(r.text);
+        size_t at = 0;
+        for (int i = 0; i < 3 && at != std::string::npos; i++) {
+            at = t.find(']', i == 0 ? 0 : at + 1);
+        }
+        out.push_back(at == std::string::npos ? t : t.substr(at + 2));
+    }
+    return out;
+}
+
+// Number of records whose text is exactly text.
+inline size_t log_exact(const std::string &text)
+{
+    size_t n = 0;
+    for (const auto &t : log_texts()) {
+        n += t == text ? 1 : 0;
+    }
+    return n;
+}
+
+// Replies seen on group 1.
+struct Tap {
+    std::mutex lock;
+    std::vector<std::vector<uint8_t>> msgs;
+    std::vector<uint32_t> groups;
+
+    static void on_msg(void *ctx, uint32_t group, const uint8_t *msg, uint32_t len)
+    {
+        auto *t = static_cast<Tap *>(ctx);
+        std::lock_guard<std::mutex> lk(t->lock);
+        t->msgs.emplace_back(msg, msg + len);
+        t->groups.push_back(group);
+    }
+    std::vector<std::vector<uint8_t>> take()
+    {
+        std::lock_guard<std::mutex> lk(lock);
+        auto out = msgs;
+        msgs.clear();
+        groups.clear();
+        return out;
+    }
+};
+
+// The module loaded; replies tapped; every scenario gives back its
+// allocations and socket buffers and leaves the module's switches as found.
+class Loaded : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
+        vexa_comm_set_print_en(1);
+        vxp_user_netlink_set_path(path_override_);
+        malloc_start_ = g_vexa_malloc_num;
+        live_start_ = vxp_user_kmalloc_live();
+        int rc = dpp_np_init();
+        vxp_user_netlink_set_path(nullptr);
+        ASSERT_EQ(rc, 0);
+        vxp_user_netlink_set_tap(&Tap::on_msg, &tap_);
+        vxp_user_log_clear();
+    }
+
+    void TearDown() override
+    {
+        vxp_user_netlink_set_tap(nullptr, nullptr);
+        dpp_np_exit();
+        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
+        vexa_comm_set_print_en(1);
+        g_dtb_down_overtime = 2000;
+        g_dtb_dump_overtime = 5000000;
+        g_dtb_print_en = 0;
+        g_dtb_debug_fun_en = 0;
+        g_dtb_soft_perf_test = 0;
+        g_dtb_hardware_perf_test = 0;
+        for (uint32_t id : test_ids_) {
+            dpp_netlink_proc_ptr[id] = nullptr;
+        }
+        for (int i = 0; i < 3; i++) {
+            vxp_user_netlink_fail_nth(static_cast<vxp_nl_fail_point_t>(i), 0);
+        }
+        EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+        EXPECT_EQ(vxp_user_kmalloc_live(), live_start_);
+        EXPECT_EQ(vxp_user_netlink_skb_live(), 0);
+        EXPECT_EQ(bed_.teardown_check(), std::vector<std::string>{});
+        EXPECT_TRUE(bed_.violations().empty());
+    }
+
+    // Sends bytes as a sender with (or without) CAP_NET_ADMIN; returns the
+    // replies multicast meanwhile.
+    std::vector<std::vector<uint8_t>> send(const std::vector<uint8_t> &bytes, bool net_admin = true)
+    {
+        tap_.take();
+        EXPECT_EQ(vxp_user_netlink_inject(kUnit, bytes.data(), static_cast<uint32_t>(bytes.size()), net_admin ? 1 : 0),
+                  0);
+        return tap_.take();
+    }
+
+    // Runs one shell line; expects exactly one success reply.
+    void shell(const std::string &line)
+    {
+        auto replies = send(shell_request(line));
+        ASSERT_EQ(replies.size(), 1u) << line;
+        ASSERT_EQ(replies[0].size(), 20u);
+        EXPECT_EQ(get32(replies[0], 16), 0u) << line;
+    }
+
+    void use_id(uint32_t id) { test_ids_.push_back(id); }
+
+    const char *path_override_ = nullptr;   // socket file to serve, if any
+    np_emu::Bed bed_;
+    Tap tap_;
+    uint32_t malloc_start_ = 0;
+    int64_t live_start_ = 0;
+    std::vector<uint32_t> test_ids_;
+};
+
+} // namespace nl_test
