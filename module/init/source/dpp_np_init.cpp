@@ -9,9 +9,11 @@
 #include "dpp_np_init.h"
 
 #include "dpp_agent_channel.h"
+#include "dpp_cmd_init.h"
 #include "dpp_dev.h"
 #include "dpp_dtb.h"
 #include "dpp_init.h"
+#include "dpp_netlink.h"
 
 static_assert(DPP_NP_RC_OK == DPP_OK);
 static_assert(DPP_NP_RC_ERR == DPP_ERR);
@@ -42,13 +44,16 @@ enum class NpLoadStep : uint32_t {
     none,
     dev,        /* dpp_init(0) */
     agent,      /* dpp_agent_channel_init() */
-    /* TODO(netlink): dpp_netlink_init() joins here, undone by dpp_netlink_exit() */
-    /* TODO(cmd): dpp_cmd_init() joins here (cannot fail) */
+    netlink,    /* dpp_netlink_init() */
+    /* dpp_cmd_init() is last and leaves nothing to undo */
 };
 
 void dpp_np_load_undo(NpLoadStep done)
 {
     switch (done) {
+    case NpLoadStep::netlink:
+        dpp_netlink_exit();
+        [[fallthrough]];
     case NpLoadStep::agent:
         if (DPP_STATUS rc = dpp_agent_channel_exit()) {
             (void)VEXA_ERR_CALLEE(rc, "dpp_agent_channel_exit");
@@ -83,8 +88,16 @@ int dpp_np_init(void)
         dpp_np_load_undo(NpLoadStep::dev);
         return dpp_np_load_errno(rc);
     }
-    /* TODO(netlink): dpp_netlink_init(), on failure undo NpLoadStep::agent */
-    /* TODO(cmd): dpp_cmd_init() */
+    if (DPP_STATUS rc = dpp_netlink_init()) {
+        (void)VEXA_ERR_CALLEE(rc, "dpp_netlink_init");
+        dpp_np_load_undo(NpLoadStep::agent);
+        return dpp_np_load_errno(rc);
+    }
+    if (DPP_STATUS rc = dpp_cmd_init()) {
+        (void)VEXA_ERR_CALLEE(rc, "dpp_cmd_init");
+        dpp_np_load_undo(NpLoadStep::netlink);
+        return dpp_np_load_errno(rc);
+    }
 
     VEXA_COMM_PRINT("[%s] success.\n", __func__);
     return 0;
@@ -94,7 +107,8 @@ void dpp_np_exit(void)
 {
     VEXA_COMM_PRINT("[%s] start.\n", __func__);
 
-    /* TODO(netlink): dpp_netlink_exit() first, so that no command runs during teardown */
+    /* first, so that no command runs during teardown */
+    dpp_netlink_exit();
     if (DPP_STATUS rc = dpp_agent_channel_exit()) {
         (void)VEXA_ERR_CALLEE(rc, "dpp_agent_channel_exit");
     }
