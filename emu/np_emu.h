@@ -11,6 +11,7 @@
 // every adapter, the firmware and the logs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -145,6 +146,25 @@ struct DtbJob {
     std::vector<std::string> commands;       // decoded framing, one line per command
 };
 
+// ---- table memories -----------------------------------------------------------------
+// Rows are raw bytes in image order: byte 0 is the row's most significant byte.
+constexpr uint32_t kEramRows = 0x80000;     // 16-byte rows
+constexpr uint32_t kZcamZblocks = 32;       // zblock z = zgroup * 8 + zblock in group
+constexpr uint32_t kZcamCells = 4;          // zcells per zblock, 512 rows of 64 bytes
+constexpr uint32_t kZcamRows = 512;
+constexpr uint32_t kZcamRegs = 4;           // zregs per zblock, SRAM addresses 13..16
+constexpr uint32_t kZcamRegFirst = 13;
+constexpr uint32_t kEtcamBlocks = 8;
+constexpr uint32_t kEtcamRows = 512;
+constexpr uint32_t kEtcamSlices = 8;        // slice k: mask bit k, image bytes 10 * (7 - k) .. + 9
+
+struct EtcamSlice {
+    std::array<uint8_t, 10> x{};
+    std::array<uint8_t, 10> y{};
+    bool valid = false;
+    bool operator==(const EtcamSlice &) const = default;
+};
+
 class Bed;
 struct BedImpl;
 struct FunctionState;
@@ -267,8 +287,23 @@ public:
     void force_dtb_status(uint16_t slot, uint32_t queue, int dir, uint8_t status, uint32_t count = 1);   // F6, F7
     void drop_dtb_kicks(uint16_t slot, uint32_t queue, uint32_t count);         // F4: 819 writes lost
     void force_dtb_free_count(uint16_t slot, uint32_t queue, int value);        // F9; -1: derived again
-    // bytes the NP writes to the destination of the next dump command of the queue
+    // bytes the NP writes to the destination of the next dump command of the
+    // queue, instead of the rows the command names
     void push_dtb_dump_data(uint16_t slot, uint32_t queue, const std::vector<uint8_t> &bytes);
+
+    // table memories, raw: read, preload or corrupt.  Getters answer an
+    // empty vector (a default slice) out of range; setters false.
+    std::vector<uint8_t> eram_row(uint16_t slot, uint32_t row) const;                  // 16 bytes
+    bool set_eram_row(uint16_t slot, uint32_t row, const std::vector<uint8_t> &bytes);
+    std::vector<uint8_t> ddr_row(uint16_t slot, uint64_t row) const;                   // 64 bytes at byte row * 64
+    bool set_ddr_row(uint16_t slot, uint64_t row, const std::vector<uint8_t> &bytes);
+    std::vector<uint8_t> zcam_row(uint16_t slot, uint32_t zblock, uint32_t cell, uint32_t row) const;   // 64 bytes
+    bool set_zcam_row(uint16_t slot, uint32_t zblock, uint32_t cell, uint32_t row, const std::vector<uint8_t> &bytes);
+    std::vector<uint8_t> zreg(uint16_t slot, uint32_t zblock, uint32_t reg) const;     // 64 bytes, reg 0..3
+    bool set_zreg(uint16_t slot, uint32_t zblock, uint32_t reg, const std::vector<uint8_t> &bytes);
+    EtcamSlice etcam_slice(uint16_t slot, uint32_t block, uint32_t row, uint32_t slice) const;
+    bool set_etcam_slice(uint16_t slot, uint32_t block, uint32_t row, uint32_t slice, const EtcamSlice &s);
+
 
 private:
     std::unique_ptr<BedImpl> impl_;

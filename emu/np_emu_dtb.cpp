@@ -4,10 +4,9 @@
 // faults, and the DTB configuration registers the engine drives (finish
 // events, AXI last operation, outstanding counts, stalled state).
 //
-// Commands are parsed only as far as their framing: a down block must be
-// a sequence of valid commands each followed by its data, a dump command
-// must name a destination the DMA space holds.  Table memories are not
-// written yet; a dump writes rows only when a test queued them.
+// The commands themselves are executed against the table memories by
+// np_emu_cmd.cpp; a test may queue bytes that replace the rows of the next
+// dump command of a queue.
 #include <algorithm>
 #include <deque>
 
@@ -24,10 +23,8 @@ constexpr uint8_t kStatusOk = 0xFF;
 constexpr uint32_t kHdrLen = 16;
 constexpr uint32_t kQueueDepth = 32;
 
-// model status codes
-constexpr uint8_t kStValid = 0x01;       // valid bit clear
-constexpr uint8_t kStKind = 0x02;        // unknown or unsupported kind or mode
-constexpr uint8_t kStTruncated = 0x04;   // data beyond the block
+// model status code of a dump whose rows cannot be written (the command
+// codes are np_emu_cmd.cpp's)
 constexpr uint8_t kStDma = 0x05;         // DMA fault on data
 
 // 819 fields
@@ -58,19 +55,6 @@ uint32_t be32(const uint8_t *p)
 {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
            static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
-// Field msb..msb-len+1 of a 128-bit big-endian command (byte 0 holds bits
-// 127..120).
-uint32_t cmd_bits(const uint8_t *cmd, uint32_t msb, uint32_t len)
-{
-    uint32_t v = 0;
-    for (uint32_t i = 0; i < len; i++) {
-        uint32_t bit = msb - i;
-        uint32_t byte = 15 - bit / 8;
-        v = (v << 1) | ((cmd[byte] >> (bit % 8)) & 1u);
-    }
-    return v;
 }
 
 int dir_of(bool up) { return up ? 1 : 0; }
@@ -149,97 +133,6 @@ std::vector<uint32_t> stored_or_reset(const Adapter &a, uint32_t reg_no, uint32_
     }
     const RowInfo *row = row_info(reg_no);
     return row != nullptr ? row->reset_image() : std::vector<uint32_t>{0};
-}
-
-// Walk a down block: every command valid, of a known kind, its data within
-// the block.  Returns the status byte (0xFF when the block is well formed).
-uint8_t parse_down(const uint8_t *blk, uint32_t len, std::vector<std::string> &lines)
-{
-    static const char *const kKind[4] = {"eRAM", "DDR", "ZCAM", "eTCAM"};
-    uint32_t off = 0;
-    while (off < len) {
-        const uint8_t *cmd = blk + off;
-        std::string at = "+" + std::to_string(off) + " ";
-        if (cmd_bits(cmd, 127, 1) != 1) {
-            lines.push_back(at + "valid bit clear");
-            return kStValid;
-        }
-        uint32_t type = cmd_bits(cmd, 126, 3);
-        uint32_t data = 0;
-        std::string what;
-        switch (type) {
-        case 0: {   // eRAM: 128-bit data follows, 64/1-bit data is in the command
-            uint32_t mode = cmd_bits(cmd, 123, 2);
-            if (mode == 3) {
-                lines.push_back(at + "eRAM 32-bit mode is not supported");
-                return kStKind;
-            }
-            data = mode == 0 ? 16 : 0;
-            what = " mode " + std::to_string(mode) + " addr " + hex(cmd_bits(cmd, 113, 26));
-            break;
-        }
-        case 1:     // DDR: (rw_len + 1) x 128 bits
-            data = (cmd_bits(cmd, 123, 2) + 1) * 16;
-            what = " baddr " + hex(cmd_bits(cmd, 119, 20)) + " rw_addr " + hex(cmd_bits(cmd, 29, 30));
-            break;
-        case 2:     // ZCAM: one 512-bit row
-            data = 64;
-            what = " zgroup " + std::to_string(cmd_bits(cmd, 122, 2)) + " zblock " +
-                   std::to_string(cmd_bits(cmd, 120, 3)) + " sram " + hex(cmd_bits(cmd, 111, 9));
-            break;
-        case 3:     // eTCAM: 640 bits
-            data = 80;
-            what = " block " + std::to_string(cmd_bits(cmd, 123, 3)) + " addr " + hex(cmd_bits(cmd, 98, 9));
-            break;
-        default:
-            lines.push_back(at + "unknown command kind " + std::to_string(type));
-            return kStKind;
-        }
-        if (off + 16 + data > len) {
-            lines.push_back(at + kKind[type] + what + ": " + std::to_string(data) + " data bytes beyond the block");
-            return kStTruncated;
-        }
-        lines.push_back(at + kKind[type] + what + " data " + std::to_string(data));
-        off += 16 + data;
-    }
-    return kStatusOk;
-}
-
-// Bytes a dump command writes to its destination; 0 with *status set when
-// the command is malformed.
-uint64_t dump_result_size(const uint8_t *cmd, uint8_t *status, std::string &what)
-{
-    uint32_t type = cmd_bits(cmd, 126, 2);
-    switch (type) {
-    case 0: {
-        uint32_t depth = cmd_bits(cmd, 83, 20);
-        what = "eRAM base " + hex(cmd_bits(cmd, 106, 19)) + " depth " + std::to_string(depth);
-        return static_cast<uint64_t>(depth) * 16;
-    }
-    case 1: {
-        uint32_t depth = cmd_bits(cmd, 83, 20);
-        what = "DDR base " + hex(cmd_bits(cmd, 117, 30)) + " depth " + std::to_string(depth);
-        return static_cast<uint64_t>(depth) * 64;
-    }
-    case 2: {
-        uint32_t depth = cmd_bits(cmd, 97, 10);
-        uint32_t width = cmd_bits(cmd, 65, 2);
-        what = "ZCAM sram " + hex(cmd_bits(cmd, 116, 9)) + " depth " + std::to_string(depth) + " width " +
-               std::to_string(width);
-        if (width == 3) {
-            *status = kStKind;
-            return 0;
-        }
-        return static_cast<uint64_t>(depth) * (16u << width);
-    }
-    default: {
-        uint32_t depth = cmd_bits(cmd, 91, 10);
-        uint32_t slices = static_cast<uint32_t>(__builtin_popcount(cmd_bits(cmd, 112, 8)));
-        what = "eTCAM block " + std::to_string(cmd_bits(cmd, 124, 3)) + " depth " + std::to_string(depth) +
-               " slices " + std::to_string(slices);
-        return static_cast<uint64_t>(depth) * ((10 * slices + 15) / 16) * 16;
-    }
-    }
 }
 
 } // namespace
@@ -350,7 +243,7 @@ void run_job(BedImpl &b, Adapter &a, DtbEngine &e, size_t idx, uint64_t now)
             return;
         }
         b.dtb_axi_note(a, DtbChannel::rd_table, j.element, static_cast<uint32_t>(blk.size()), j.queue);
-        status = parse_down(blk.data() + kHdrLen, j.units * 16, j.commands);
+        status = b.dtb_down_exec(a, blk.data() + kHdrLen, j.units * 16, j.commands);
     } else {
         // the whole descriptor first: results may overwrite it
         std::vector<uint8_t> desc(j.units * 16);
@@ -361,38 +254,30 @@ void run_job(BedImpl &b, Adapter &a, DtbEngine &e, size_t idx, uint64_t now)
         }
         b.dtb_axi_note(a, DtbChannel::rd_pd, j.element + kHdrLen, static_cast<uint32_t>(desc.size()), j.queue);
         for (uint32_t off = 0; off < desc.size() && status == kStatusOk; off += 16) {
-            const uint8_t *cmd = desc.data() + off;
-            std::string at = "+" + std::to_string(off) + " ";
-            if (cmd_bits(cmd, 127, 1) != 1) {
-                j.commands.push_back(at + "valid bit clear");
-                status = kStValid;
-                break;
-            }
             std::string what;
-            uint64_t size = dump_result_size(cmd, &status, what);
-            uint64_t dst = static_cast<uint64_t>(be32(cmd + 8)) << 32 | be32(cmd + 12);
-            j.commands.push_back(at + what + " to " + hex(dst) + " (" + std::to_string(size) + " bytes)");
+            std::vector<uint8_t> rows;
+            uint64_t dst = 0;
+            status = b.dtb_dump_exec(a, desc.data() + off, rows, &dst, what);
+            j.commands.push_back("+" + std::to_string(off) + " " + what + " to " + hex(dst) + " (" +
+                                 std::to_string(rows.size()) + " bytes)");
             if (status != kStatusOk) {
                 break;
             }
             auto &queued = e.dump_data[j.queue];
             if (!queued.empty()) {
-                std::vector<uint8_t> rows = queued.front();
+                std::vector<uint8_t> forced = std::move(queued.front());
                 queued.pop_front();
-                rows.resize(std::min<uint64_t>(rows.size(), size));
-                if (!rows.empty()) {
-                    if (!b.dma_write(a, DtbChannel::wr_ddr, dst, rows.data(), rows.size())) {
-                        status = kStDma;
-                        break;
-                    }
-                    b.dtb_axi_note(a, DtbChannel::wr_ddr, dst, static_cast<uint32_t>(rows.size()), j.queue);
-                }
-            } else if (size != 0 && b.dma_host(a, dst, size) == nullptr) {
-                b.violation(who + ": dump destination " + hex(dst) + " + " + std::to_string(size) +
-                            " bytes lies outside every live DMA allocation");
-                b.dtb_resp_err(a, DtbChannel::wr_ddr);
-                status = kStDma;
+                forced.resize(std::min(forced.size(), rows.size()));
+                rows = std::move(forced);
             }
+            if (rows.empty()) {
+                continue;
+            }
+            if (!b.dma_write(a, DtbChannel::wr_ddr, dst, rows.data(), rows.size())) {
+                status = kStDma;
+                break;
+            }
+            b.dtb_axi_note(a, DtbChannel::wr_ddr, dst, static_cast<uint32_t>(rows.size()), j.queue);
         }
     }
 

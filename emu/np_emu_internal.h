@@ -142,6 +142,28 @@ struct EtmState {
 // np_emu_dtb.cpp), created on first use.
 struct DmaSpace;
 struct DtbEngine;
+// Table memories of one adapter (np_emu_tables.cpp), created on first use.
+// Rows in image order; each memory is allocated (zeroed) at its first use.
+constexpr uint32_t kEramRowBytes = 16;
+constexpr uint32_t kDdrRowBytes = 64;
+constexpr uint32_t kZcamRowBytes = 64;
+constexpr uint32_t kEtcamSliceBytes = 10;
+struct TableMem {
+    std::vector<uint8_t> eram;                               // kEramRows x 16
+    std::map<uint64_t, std::array<uint8_t, kDdrRowBytes>> ddr;   // by 64-byte row of the byte address
+    std::vector<uint8_t> zcell;                              // (z, cell, row) x 64
+    std::array<std::array<std::array<uint8_t, kZcamRowBytes>, kZcamRegs>, kZcamZblocks> zregs{};
+    std::vector<EtcamSlice> slices;                          // (block, row, slice)
+
+    uint8_t *eram_row(uint32_t row);                         // nullptr out of range
+    const uint8_t *eram_row_if(uint32_t row) const;          // nullptr also before the first write
+    uint8_t ddr_byte(uint64_t addr) const;
+    void ddr_write(uint64_t addr, const uint8_t *p, size_t len);
+    void ddr_read(uint64_t addr, uint8_t *p, size_t len) const;
+    uint8_t *zcell_row(uint32_t z, uint32_t cell, uint32_t row);
+    uint8_t *zreg_row(uint32_t z, uint32_t reg);
+    EtcamSlice *etcam(uint32_t block, uint32_t row, uint32_t slice);
+};
 
 struct Adapter {
     uint16_t slot = 0;
@@ -151,6 +173,7 @@ struct Adapter {
     Firmware fw;
     std::shared_ptr<DmaSpace> dma;
     std::shared_ptr<DtbEngine> dtb;
+    std::shared_ptr<TableMem> tables;
     EtmState etm;
     Adapter();
 };
@@ -251,6 +274,17 @@ struct BedImpl {
     bool dtb_cfg_image(const Adapter &a, uint32_t reg_no, uint32_t addr, std::vector<uint32_t> &img) const;
     void dtb_axi_note(Adapter &a, DtbChannel ch, uint64_t bus, uint32_t len, uint32_t q);
     void dtb_resp_err(Adapter &a, DtbChannel ch);
+
+    // table memories (np_emu_tables.cpp) and the DTB commands executed on
+    // them (np_emu_cmd.cpp).  A down block runs command by command and stops
+    // at the first failing one; the status byte is 0xFF or a model code
+    // (0x01 valid clear, 0x02 kind or mode, 0x03 address, 0x04 truncated,
+    // 0x06 field combination).  A dump command yields its result rows and
+    // destination; the caller writes them.
+    TableMem &table_mem(Adapter &a);
+    uint8_t dtb_down_exec(Adapter &a, const uint8_t *blk, uint32_t len, std::vector<std::string> &lines);
+    uint8_t dtb_dump_exec(Adapter &a, const uint8_t *cmd, std::vector<uint8_t> &rows, uint64_t *dst,
+                          std::string &what);
 
     // firmware (np_emu_firmware.cpp)
     int bar_msg_send(uint64_t bar_phys, crvx_pci_bar_msg *in, crvx_msg_recviver_mem *result);
