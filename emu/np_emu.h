@@ -247,6 +247,20 @@ public:
     void set_ins_drain_after(uint16_t slot, int reads);         // INS flags read 0 after that many INS reads (default never)
     std::vector<uint32_t> crdt_deletes(uint16_t slot) const;    // flow_alt_ind of every executed delete, in order
 
+    // PPU and packet receiver
+    // entry addr of cluster's SDT copy: high word << 32 | low word (0 until written)
+    uint64_t ppu_sdt(uint16_t slot, uint32_t cluster, uint32_t addr) const;
+    // ppu_debug_vld reads 0 this many bus reads after debug_en_r goes 1
+    // (default 0: at once; -1: never, the handshake fault)
+    void set_ppu_debug_vld_after(uint16_t slot, int reads);
+    bool ppu_debug_en(uint16_t slot) const;
+    // effective input-port enables, four words: word k holds ports 32k..32k+31
+    // (ports 96..118 in word 3 bits 22..0).  A port-enable write changes only
+    // the bits of the last cpu_port_en_mask write.
+    std::vector<uint32_t> port_enables(uint16_t slot) const;
+    bool port_enabled(uint16_t slot, uint32_t port) const;
+    void set_port_enables(uint16_t slot, const std::vector<uint32_t> &words);
+
     // observation
     std::vector<AgentMessage> agent_messages() const;
     void clear_agent_messages();

@@ -94,6 +94,8 @@ struct Firmware {
     std::array<uint32_t, 10> rss_key{};
 };
 
+struct Adapter;
+
 // Agent register space of one adapter: register images keyed by (storage
 // id, element address), so the two views of one CAR entry (796/721,
 // 797/722) share it.  A bus write, `regs[{reg_no, addr}] = image`, keeps the
@@ -122,10 +124,19 @@ public:
     // the stored image, nullptr when the entry was never written
     const std::vector<uint32_t> *find(uint32_t reg_no, uint32_t addr) const;
     void put(uint32_t reg_no, uint32_t addr, const std::vector<uint32_t> &img);
+    // The bed and adapter whose hardware acts on bus writes (the PPU rows);
+    // BedImpl::reg_image() attaches them before a REG message writes.
+    void attach(BedImpl *bed, Adapter *owner) const
+    {
+        bed_ = bed;
+        owner_ = owner;
+    }
 
 private:
     void bus_write(const Key &key, const std::vector<uint32_t> &img);
     std::map<Key, std::vector<uint32_t>> images_;
+    mutable BedImpl *bed_ = nullptr;
+    mutable Adapter *owner_ = nullptr;
 };
 
 // ETM credit-scheduler handshakes (np_emu_tm.cpp).  Counts are register
@@ -165,6 +176,22 @@ struct TableMem {
     EtcamSlice *etcam(uint32_t block, uint32_t row, uint32_t slice);
 };
 
+// PPU and packet receiver (np_emu_ppu.cpp): the cluster SDT copies, the
+// debug handshake and the effective input-port enables.
+constexpr uint32_t kPpuClusters = 6;
+constexpr uint32_t kPpuSdtEntries = 256;
+constexpr uint32_t kPortEnWords = 4;   // ports 0..118, word k = ports 32k..32k+31
+struct PpuState {
+    std::array<std::array<uint64_t, kPpuSdtEntries>, kPpuClusters> sdt{};
+    std::array<bool, kPpuClusters> high_fresh{};   // 575 / 576 written since the last commit
+    std::array<bool, kPpuClusters> low_fresh{};
+    bool debug_en = false;
+    int vld_after = 0;      // reads of ppu_debug_vld showing 0 after debug_en_r goes 1; -1 never
+    int vld_wait = 0;       // of those, still to come
+    uint32_t port_mask = 0;                        // last cpu_port_en_mask write
+    std::array<uint32_t, kPortEnWords> port_en{};
+};
+
 struct Adapter {
     uint16_t slot = 0;
     std::vector<FunctionState *> fns;   // by index within the slot
@@ -175,6 +202,7 @@ struct Adapter {
     std::shared_ptr<DtbEngine> dtb;
     std::shared_ptr<TableMem> tables;
     EtmState etm;
+    mutable PpuState ppu;   // a bus read of ppu_debug_vld advances the handshake
     Adapter();
 };
 
@@ -246,8 +274,15 @@ struct BedImpl {
     // returns false when the register ignores writes
     bool queue_reg_write(Adapter &a, FunctionState *fn, uint32_t q, uint32_t r, uint32_t value, const char *path);
 
-    // agent register space (np_emu_regs.cpp)
+    // agent register space (np_emu_regs.cpp): reg_image() is what a bus
+    // access sees (a read of ppu_debug_vld counts), reg_peek() observes only
     std::vector<uint32_t> reg_image(const Adapter &a, uint32_t reg_no, uint32_t addr) const;
+    std::vector<uint32_t> reg_peek(const Adapter &a, uint32_t reg_no, uint32_t addr) const;
+
+    // PPU and packet receiver (np_emu_ppu.cpp): registers the hardware
+    // drives (false for every other register), and what a bus write does
+    bool ppu_reg_image(const Adapter &a, uint32_t reg_no, uint32_t addr, bool bus, std::vector<uint32_t> &img) const;
+    void ppu_reg_written(Adapter &a, uint32_t reg_no, uint32_t addr, const std::vector<uint32_t> &img);
 
     // coherent DMA (np_emu_dma.cpp).  The engine reaches host memory only
     // by bus address; outside a live region an access fails, is a violation

@@ -89,6 +89,9 @@ void RegSpace::bus_write(const Key &key, const std::vector<uint32_t> &img)
         }
     }
     images_[at] = merged;
+    if (bed_ != nullptr && owner_ != nullptr) {
+        bed_->ppu_reg_written(*owner_, key.first, key.second, merged);
+    }
 }
 
 uint32_t BedImpl::queue_reg_read(Adapter &a, uint32_t q, uint32_t r)
@@ -216,6 +219,21 @@ void BedImpl::mmio_write(uint64_t phys, uint32_t value)
 
 std::vector<uint32_t> BedImpl::reg_image(const Adapter &a, uint32_t reg_no, uint32_t addr) const
 {
+    // the adapter is never const in fact: only the view passed here is
+    a.regs.attach(const_cast<BedImpl *>(this), const_cast<Adapter *>(&a));
+    std::vector<uint32_t> ppu;
+    if (ppu_reg_image(a, reg_no, addr, true, ppu)) {
+        return ppu;
+    }
+    return reg_peek(a, reg_no, addr);
+}
+
+std::vector<uint32_t> BedImpl::reg_peek(const Adapter &a, uint32_t reg_no, uint32_t addr) const
+{
+    std::vector<uint32_t> ppu;
+    if (ppu_reg_image(a, reg_no, addr, false, ppu)) {
+        return ppu;
+    }
     if (reg_no >= kRegQueueFirst && reg_no < kRegQueueFirst + kQueueRegs) {
         uint32_t base = kNpWindowBase + 4 * (reg_no - kRegQueueFirst);
         if (addr < base || (addr - base) % kQueueStride != 0 || (addr - base) / kQueueStride >= kDtbQueues) {
@@ -277,9 +295,9 @@ std::vector<uint32_t> Bed::agent_reg(uint16_t slot, uint32_t reg_no, uint32_t ad
     const Adapter *a = impl_->find_adapter(slot);
     if (a == nullptr) {
         Adapter fresh;
-        return impl_->reg_image(fresh, reg_no, addr);
+        return impl_->reg_peek(fresh, reg_no, addr);
     }
-    return impl_->reg_image(*a, reg_no, addr);
+    return impl_->reg_peek(*a, reg_no, addr);
 }
 
 void Bed::set_agent_reg(uint16_t slot, uint32_t reg_no, uint32_t addr, const std::vector<uint32_t> &words)

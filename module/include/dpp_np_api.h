@@ -89,6 +89,15 @@ DPP_STATUS dpp_qmu_pfc_en_get(DPP_PF_INFO_T *pf_info, uint32_t *p_pfc_en);
 DPP_STATUS dpp_qmu_port_pfc_set(DPP_PF_INFO_T *pf_info, uint32_t port_id, uint32_t port_en);
 DPP_STATUS dpp_qmu_port_pfc_get(DPP_PF_INFO_T *pf_info, uint32_t port_id, uint32_t *p_port_en);
 
+/*
+ * PPU debug mode.  set switches it on and waits (sleeping, about a
+ * millisecond at most) for the PPU to confirm: *dbg_status is 1 when it
+ * did, 0 when it did not (debug mode is then off again; the call still
+ * returns 0).  close switches it off.  Both need the PF's registration.
+ */
+DPP_STATUS dpp_ppu_set_debug_mode(DPP_PF_INFO_T *pf_info, uint32_t *dbg_status);
+DPP_STATUS dpp_ppu_close_debug_mode(DPP_PF_INFO_T *pf_info);
+
 #ifdef __cplusplus
 }
 #endif

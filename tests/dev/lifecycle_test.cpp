@@ -48,7 +48,7 @@ TEST_F(Lifecycle, LoadAndUnload)
     EXPECT_EQ(mgr->p_dev_array[0]->access_type, DPP_DEV_ACCESS_TYPE_PCIE);
     EXPECT_EQ(mgr->p_dev_array[0]->p_pcie_write_fun, &dpp_dev_pcie_default_write);
     EXPECT_EQ(mgr->p_dev_array[0]->p_pcie_read_fun, &dpp_dev_pcie_default_read);
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start_ + 1);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start_ + 2);   // the device record and the SDT soft table
     // load touches no hardware and sends nothing to the firmware
     EXPECT_TRUE(bed_.events().empty());
     EXPECT_TRUE(bed_.agent_messages().empty());

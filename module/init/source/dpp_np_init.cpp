@@ -13,6 +13,7 @@
 #include "dpp_dev.h"
 #include "dpp_dtb.h"
 #include "dpp_init.h"
+#include "dpp_sdt_mgr.h"
 #include "dpp_netlink.h"
 
 static_assert(DPP_NP_RC_OK == DPP_OK);
@@ -42,7 +43,7 @@ int dpp_np_load_errno(DPP_STATUS rc)
 /* Load steps in order; a failed load undoes the completed ones backwards. */
 enum class NpLoadStep : uint32_t {
     none,
-    dev,        /* dpp_init(0) */
+    dev,        /* dpp_init(0): device record, SDT manager, PPU cluster map */
     agent,      /* dpp_agent_channel_init() */
     netlink,    /* dpp_netlink_init() */
     /* dpp_cmd_init() is last and leaves nothing to undo */
@@ -129,7 +130,9 @@ DPP_STATUS dpp_np_online_uninstall(void)
     if (DPP_STATUS rc = dpp_dtb_mgr_destory_all()) {
         (void)VEXA_ERR_CALLEE(rc, "dpp_dtb_mgr_destory_all");
     }
-    /* TODO(sdt):  dpp_sdt_mgr_destroy(0) */
+    if (DPP_STATUS rc = dpp_sdt_mgr_destroy(k_np_dev_id)) {
+        (void)VEXA_ERR_CALLEE(rc, "dpp_sdt_mgr_destroy");
+    }
     if (DPP_STATUS rc = dpp_dev_del(k_np_dev_id)) {
         (void)VEXA_ERR_CALLEE(rc, "dpp_dev_del");
     }

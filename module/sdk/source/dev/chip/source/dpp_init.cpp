@@ -6,6 +6,9 @@
 
 #include "dpp_dev.h"
 #include "dpp_drv_init.h"
+#include "dpp_ppu.h"
+#include "dpp_sdt.h"
+#include "dpp_sdt_mgr.h"
 
 namespace {
 constexpr uint32_t k_dev_id_max = DPP_DEV_CHANNEL_MAX - 1;
@@ -28,11 +31,13 @@ DPP_STATUS dpp_init(uint32_t dev_id)
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dev_add");
     }
 
-    /*
-     * TODO(sdt): dpp_sdt_init(1, &dev_id), logged as "dpp_sdt_init" on failure.
-     * TODO(ppu): dpp_ppu_parse_cls_bitmap(dev_id, 0x3F) (six clusters, three
-     * instruction memories), logged as "dpp_ppu_parse_cls_bitmap".
-     */
+    if (DPP_STATUS rc = dpp_sdt_init(1, &dev_id)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_sdt_init");
+    }
+    /* six clusters, three instruction memories */
+    if (DPP_STATUS rc = dpp_ppu_parse_cls_bitmap(dev_id, DPP_PPU_CLS_BITMAP_MAX)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_ppu_parse_cls_bitmap");
+    }
 
     dpp_flow_init_status_init();
     return DPP_OK;
@@ -43,7 +48,9 @@ DPP_STATUS dpp_uninit(uint32_t dev_id)
     if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, dev_id, 0, k_dev_id_max)) {
         return rc;
     }
-    /* TODO(sdt): dpp_sdt_mgr_destroy(dev_id) before the record goes. */
+    if (DPP_STATUS rc = dpp_sdt_mgr_destroy(dev_id)) {
+        (void)VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_sdt_mgr_destroy");
+    }
     if (dpp_dev_mgr_get() == nullptr) {
         return DPP_OK;
     }
