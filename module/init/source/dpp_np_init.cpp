@@ -13,8 +13,8 @@
 #include "dpp_dev.h"
 #include "dpp_dtb.h"
 #include "dpp_init.h"
-#include "dpp_sdt_mgr.h"
 #include "dpp_netlink.h"
+#include "dpp_sdt_mgr.h"
 
 static_assert(DPP_NP_RC_OK == DPP_OK);
 static_assert(DPP_NP_RC_ERR == DPP_ERR);
