@@ -571,6 +571,7 @@ bool nl_peer_net_admin(pid_t pid, uid_t uid)
 struct vxp_nl_sock {
     int unit = 0;
     vxp_nl_input_fn input = nullptr;
+    bool ready = false;      // transport set up; injections may enter (under g_nl_lock)
     bool closing = false;    // under g_nl_lock
     int inflight = 0;        // input callbacks running, under g_nl_lock
     // transport (fd -1 when the socket is in-process only)
@@ -827,6 +828,8 @@ vxp_nl_sock_t *vxp_netlink_kernel_create(int unit, vxp_nl_input_fn input)
         delete sk;
         return nullptr;
     }
+    std::lock_guard<std::mutex> lk(g_nl_lock);
+    sk->ready = true;
     return sk;
 }
 
@@ -994,7 +997,7 @@ int vxp_user_netlink_inject(int unit, const void *bytes, uint32_t len, int net_a
     {
         std::lock_guard<std::mutex> lk(g_nl_lock);
         for (vxp_nl_sock *o : g_nl_socks) {
-            if (o->unit == unit && !o->closing) {
+            if (o->unit == unit && o->ready && !o->closing) {
                 sk = o;
                 sk->inflight++;
                 break;
