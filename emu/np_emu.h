@@ -225,6 +225,9 @@ public:
     QueueGrant dtb_queue(uint16_t slot, uint32_t queue) const;
     void exhaust_dtb_queues(uint16_t slot, bool exhausted);
     void set_dtb_grant_enables(uint16_t slot, bool enable);        // false: grant without queue_en (F10)
+    // the next request is granted this id (if free); an id of 128 or more
+    // is a faulty grant outside the pool, reported by dtb_queue() too
+    void set_dtb_next_grant(uint16_t slot, uint32_t queue);
     std::vector<uint32_t> rss_key(uint16_t slot) const;             // ten words, rsk_319_288 first
     void set_rss_key(uint16_t slot, const std::vector<uint32_t> &words);
     std::vector<SeGrant> se_grants(uint16_t slot) const;

@@ -251,6 +251,23 @@ std::vector<uint8_t> handle_dtb(Ctx &c)
             c.text += " -> forced " + hex(*c.forced);
             return words8(*c.forced, 0xFFFFFFFFu);
         }
+        if (fw.next_grant >= 0) {
+            uint32_t q = static_cast<uint32_t>(fw.next_grant);
+            fw.next_grant = -1;
+            if (q >= kDtbQueues) {
+                fw.stray_grants[q] = Firmware::Queue{true, name, vport, c.fn.index};
+                c.text += " -> queue " + std::to_string(q) + " (outside the pool)";
+                return words8(0, q);
+            }
+            if (!fw.queues[q].granted) {
+                fw.queues[q] = Firmware::Queue{true, name, vport, c.fn.index};
+                if (fw.grant_enables) {
+                    c.a.qregs[q][kEpidFunc] |= kQueueEnBit;
+                }
+                c.text += " -> queue " + std::to_string(q);
+                return words8(0, q);
+            }
+        }
         for (uint32_t q = 0; q < kDtbQueues && !fw.queues_exhausted; q++) {
             if (!fw.queues[q].granted) {
                 fw.queues[q] = Firmware::Queue{true, name, vport, c.fn.index};
@@ -270,8 +287,15 @@ std::vector<uint8_t> handle_dtb(Ctx &c)
             c.bad("vport of a release is not 0");
         }
         uint32_t result = 0;
+        auto stray = fw.stray_grants.find(queue);
         if (c.forced) {
             result = *c.forced;
+        } else if (stray != fw.stray_grants.end()) {
+            if (stray->second.name != name) {
+                result = kDtbNameError;
+            } else {
+                fw.stray_grants.erase(stray);
+            }
         } else if (queue >= kDtbQueues || !fw.queues[queue].granted) {
             result = kDtbNotRequested;
         } else if (fw.queues[queue].name != name) {
@@ -726,6 +750,11 @@ Bed::QueueGrant Bed::dtb_queue(uint16_t slot, uint32_t queue) const
 {
     std::lock_guard<std::mutex> lk(impl_->mu);
     const Adapter *a = impl_->find_adapter(slot);
+    if (a != nullptr && a->fw.stray_grants.count(queue) != 0) {
+        const auto &q = a->fw.stray_grants.at(queue);
+        const char *n = reinterpret_cast<const char *>(q.name.data());
+        return QueueGrant{true, std::string(n, strnlen(n, q.name.size())), q.vport, q.fn};
+    }
     if (a == nullptr || queue >= kDtbQueues || !a->fw.queues[queue].granted) {
         return QueueGrant{false, "", 0, 0};
     }
@@ -738,6 +767,12 @@ void Bed::exhaust_dtb_queues(uint16_t slot, bool exhausted)
 {
     std::lock_guard<std::mutex> lk(impl_->mu);
     impl_->adapter(slot).fw.queues_exhausted = exhausted;
+}
+
+void Bed::set_dtb_next_grant(uint16_t slot, uint32_t queue)
+{
+    std::lock_guard<std::mutex> lk(impl_->mu);
+    impl_->adapter(slot).fw.next_grant = queue;
 }
 
 void Bed::set_dtb_grant_enables(uint16_t slot, bool enable)

@@ -76,6 +76,10 @@ struct Firmware {
     std::array<Queue, kDtbQueues> queues{};
     bool queues_exhausted = false;
     bool grant_enables = true;
+    // id of the next grant set by a test (-1: lowest free); an id outside
+    // the pool is granted apart so that its release is accepted
+    int64_t next_grant = -1;
+    std::map<uint32_t, Queue> stray_grants;
     // TM
     std::map<uint32_t, SeGrant> se_blocks;     // by first SE id
     std::map<uint32_t, SeGrant> flow_blocks;   // by first flow id

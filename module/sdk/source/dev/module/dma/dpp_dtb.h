@@ -12,6 +12,7 @@
 #define DPP_DTB_H
 
 #include "dpp_dtb_cfg.h"
+#include "vexa_comm_rb_tree.h"
 
 typedef enum dpp_dtb_dir_type_e : uint32_t {
     DPP_DTB_DIR_DOWN_TYPE = 0,
@@ -105,6 +106,30 @@ typedef struct dpp_dtb_queue_cfg_t {
     uint32_t up_item_size;
     uint32_t down_item_size;
 } DPP_DTB_QUEUE_CFG_T;
+
+/* ---- queue allocation and dump-address registry ---------------------------------- */
+
+/* Every queue is requested and released under this name: the firmware
+ * refuses a release whose name differs from the request's. */
+#define DPP_DTB_QUEUE_NAME "pf"
+#define DPP_DTB_HARDWARE_EP_ID_NUM 5u        /* endpoint indices 0..4 */
+#define DPP_DTB_DUMP_ADDR_KEY_SIZE 32u       /* registry key: the whole record */
+#define DPP_DTB_DUMP_SDT_NO_MAX 255u
+
+/*
+ * One registration: a caller's coherent buffer that whole-table dumps of
+ * sdt_no are written into.  The record is the registry key; only sdt_no
+ * (its first four bytes) orders it.
+ */
+typedef struct dpp_dtb_dump_addr_info_t {
+    uint32_t sdt_no;
+    uint64_t phyAddr;
+    uint64_t virAddr;
+    uint32_t size;
+} DPP_DTB_DUMP_ADDR_INFO_T;
+static_assert(sizeof(DPP_DTB_DUMP_ADDR_INFO_T) == DPP_DTB_DUMP_ADDR_KEY_SIZE);
+static_assert(offsetof(DPP_DTB_DUMP_ADDR_INFO_T, sdt_no) == 0 && offsetof(DPP_DTB_DUMP_ADDR_INFO_T, phyAddr) == 8 &&
+              offsetof(DPP_DTB_DUMP_ADDR_INFO_T, virAddr) == 16 && offsetof(DPP_DTB_DUMP_ADDR_INFO_T, size) == 24);
 
 extern "C" {
 /* The managers, slot x device; null when absent. */
@@ -212,6 +237,71 @@ DPP_DTB_MGR_T *dpp_dtb_mgr_get(uint32_t slot_id, uint32_t dev_id);
 [[nodiscard]] DPP_STATUS dpp_dtb_down_table_element_info_prt(DPP_DEV_T *dev, uint32_t queue_id, uint32_t element_id);
 [[nodiscard]] DPP_STATUS dpp_dtb_dump_table_element_info_prt(DPP_DEV_T *dev, uint32_t queue_id, uint32_t element_id);
 
+/* ---- queue allocation (firmware) and binding ------------------------------------------ */
+/*
+ * Registries of dump addresses, one per (slot, device, queue); each is
+ * guarded by the queue's dtb_rb_mutex, which is taken before the queue's
+ * dtb_queue_mutex.
+ */
+extern VEXA_RB_CFG g_dtb_queue_dump_addr_rb[DPP_DEV_SLOT_MAX][DPP_DEV_CHANNEL_MAX][DPP_DTB_QUEUE_NUM_MAX];
+/* PCIe endpoint written into a queue, by the vport's endpoint index */
+extern const uint32_t hardware_ep_id[DPP_DTB_HARDWARE_EP_ID_NUM];
+
+/*
+ * Ask the firmware for a queue (under the device's dtb_mutex) and set up
+ * its registry.  The firmware's id is checked: one outside 0..127 is given
+ * back and the request fails with 0x1205.  *p_queue_id is written only on
+ * success.
+ */
+[[nodiscard]] DPP_STATUS dpp_dtb_queue_requst(DPP_DEV_T *dev, const char *p_name, uint32_t vport,
+                                              uint32_t *p_queue_id);
+/* Give the queue back to the firmware, then destroy its registry and free
+ * its bookkeeping (0xd0a while elements are in flight). */
+[[nodiscard]] DPP_STATUS dpp_dtb_queue_release(DPP_DEV_T *dev, const char *p_name, uint32_t queue_id);
+[[nodiscard]] DPP_STATUS dpp_dtb_queue_down_table_addr_set(DPP_DEV_T *dev, uint32_t queue_id, uint64_t phy_addr,
+                                                           uint64_t vir_addr);
+[[nodiscard]] DPP_STATUS dpp_dtb_queue_dump_table_addr_set(DPP_DEV_T *dev, uint32_t queue_id, uint64_t phy_addr,
+                                                           uint64_t vir_addr);
+/* Bind the queue to the vport's PCI function (register 821); endpoint
+ * indices above 4 have no hardware endpoint and are refused (0x1205). */
+[[nodiscard]] DPP_STATUS dpp_dtb_user_info_set(DPP_DEV_T *dev, uint32_t queue_id, uint32_t vport, uint32_t vector);
+/* hardware_ep_id[index]; 0x1205 for an index above 4 */
+[[nodiscard]] DPP_STATUS dpp_dtb_ep_id_get(uint32_t index, uint32_t *p_ep_id);
+
+/* ---- dump-address registry --------------------------------------------------------------- */
+/* null (after the range line) for a slot, device or queue out of range */
+VEXA_RB_CFG *dpp_dtb_dump_addr_rb_get(DPP_DEV_T *dev, uint32_t queue_id);
+/* Both take the queue's registry mutex: never call them holding it. */
+[[nodiscard]] DPP_STATUS dpp_dtb_dump_addr_rb_init(DPP_DEV_T *dev, uint32_t queue_id);
+[[nodiscard]] DPP_STATUS dpp_dtb_dump_addr_rb_destroy(DPP_DEV_T *dev, uint32_t queue_id);
+/*
+ * The registry operations take no lock: the caller holds the queue's
+ * registry mutex around them and around the dump they serve.
+ */
+[[nodiscard]] DPP_STATUS dpp_dtb_dump_sdt_addr_set(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
+                                                   uint64_t phy_addr, uint64_t vir_addr, uint32_t size);
+/* not registered: the tree's status (0x1002) */
+[[nodiscard]] DPP_STATUS dpp_dtb_dump_sdt_addr_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
+                                                   uint64_t *p_phy_addr, uint64_t *p_vir_addr, uint32_t *p_size);
+/* not registered: 0x54009 */
+[[nodiscard]] DPP_STATUS dpp_dtb_dump_sdt_addr_clear(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no);
+/* Zero the registered buffer of sdt_no and reserve an up element whose
+ * result goes there. */
+[[nodiscard]] DPP_STATUS dpp_dtb_dump_addr_set(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
+                                               uint32_t *p_element_id);
+
+/*
+ * A whole-table dump buffer for the time of one dump: allocate it and
+ * register it for sdt_no; afterwards clear the registration and release
+ * it.  After a dump time-out (dump_rc 1) the NP may still write into the
+ * buffer, so it is kept (and logged) instead of released.  The caller
+ * holds the queue's registry mutex across attach, dump and detach.
+ */
+[[nodiscard]] DPP_STATUS dpp_dtb_sdt_dump_buff_attach(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
+                                                      uint32_t size, uint64_t *p_phy_addr, uint64_t *p_vir_addr);
+[[nodiscard]] DPP_STATUS dpp_dtb_sdt_dump_buff_detach(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
+                                                      DPP_STATUS dump_rc);
+
 /* ---- switches ----------------------------------------------------------------------- */
 [[nodiscard]] DPP_STATUS dpp_dtb_down_table_overtime_set(uint32_t times_s);
 uint32_t dpp_dtb_down_table_overtime_get(void);
@@ -230,5 +320,48 @@ uint32_t dpp_dtb_hardware_perf_test_get(void);
 [[nodiscard]] DPP_STATUS dpp_dtb_interrupt_status_set(uint32_t int_enable);
 uint32_t dpp_dtb_interrupt_status_get(void);
 }
+
+/*
+ * Scope form of the attach/detach pair: the registration is cleared on
+ * every way out.  Report the dump's status before leaving so that a
+ * timed-out dump keeps its buffer.
+ */
+class DtbSdtDumpBuff {
+public:
+    DtbSdtDumpBuff(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no)
+        : dev_(dev), queue_id_(queue_id), sdt_no_(sdt_no)
+    {
+    }
+    ~DtbSdtDumpBuff() { (void)detach(); }
+    DtbSdtDumpBuff(const DtbSdtDumpBuff &) = delete;
+    DtbSdtDumpBuff &operator=(const DtbSdtDumpBuff &) = delete;
+
+    [[nodiscard]] DPP_STATUS attach(uint32_t size)
+    {
+        DPP_STATUS rc = dpp_dtb_sdt_dump_buff_attach(dev_, queue_id_, sdt_no_, size, &phy_addr_, &vir_addr_);
+        attached_ = rc == DPP_OK;
+        return rc;
+    }
+    void dump_status_set(DPP_STATUS rc) { dump_rc_ = rc; }
+    [[nodiscard]] DPP_STATUS detach()
+    {
+        if (!attached_) {
+            return DPP_OK;
+        }
+        attached_ = false;
+        return dpp_dtb_sdt_dump_buff_detach(dev_, queue_id_, sdt_no_, dump_rc_);
+    }
+    uint64_t phy_addr() const { return phy_addr_; }
+    uint64_t vir_addr() const { return vir_addr_; }
+
+private:
+    DPP_DEV_T *dev_;
+    uint32_t queue_id_;
+    uint32_t sdt_no_;
+    uint64_t phy_addr_ = 0;
+    uint64_t vir_addr_ = 0;
+    DPP_STATUS dump_rc_ = DPP_OK;
+    bool attached_ = false;
+};
 
 #endif /* DPP_DTB_H */

@@ -9,6 +9,8 @@
  * in the order payload, mark 0x11111100, kick register.
  */
 #include "dpp_dtb.h"
+#include "dpp_agent_channel.h"
+#include "dpp_kernel_init.h"
 
 extern "C" {
 DPP_DTB_MGR_T *p_dpp_dtb_mgr[DPP_DEV_SLOT_MAX][DPP_DEV_CHANNEL_MAX] = {};
@@ -21,6 +23,9 @@ uint32_t g_dtb_soft_perf_test = 0;
 uint32_t g_dtb_hardware_perf_test = 0;
 const char *const g_dpp_dtb_name[DPP_DTB_DIR_TYPE_MAX] = {"DOWN TAB", "UP TAB"};
 uint32_t g_dpp_dtb_int_enable = 0;
+
+VEXA_RB_CFG g_dtb_queue_dump_addr_rb[DPP_DEV_SLOT_MAX][DPP_DEV_CHANNEL_MAX][DPP_DTB_QUEUE_NUM_MAX] = {};
+const uint32_t hardware_ep_id[DPP_DTB_HARDWARE_EP_ID_NUM] = {5, 6, 7, 8, 9};
 }
 
 namespace {
@@ -337,6 +342,25 @@ DPP_STATUS dpp_dtb_queue_ring_init(DPP_DEV_T *dev, uint32_t queue_id, uint32_t d
     return DPP_OK;
 }
 
+/* A registration and its tree node, allocated and freed together. */
+struct dpp_dtb_dump_addr_node_t {
+    VEXA_RB_TN tn;
+    DPP_DTB_DUMP_ADDR_INFO_T info;
+};
+static_assert(offsetof(dpp_dtb_dump_addr_node_t, tn) == 0);
+
+/* Free every record still on the registry's list and drop the tree; no
+ * lookups, so it also frees records their keys no longer lead to. */
+void dpp_dtb_dump_addr_rb_drop(VEXA_RB_CFG *p_rb)
+{
+    for (D_NODE *p_ln = p_rb->tn_list.p_next; p_ln != nullptr;) {
+        D_NODE *p_next = p_ln->next;
+        vexa_comm_free(reinterpret_cast<dpp_dtb_dump_addr_node_t *>(static_cast<VEXA_RB_TN *>(p_ln->data)));
+        p_ln = p_next;
+    }
+    (void)vexa_comm_rb_destroy(p_rb);
+}
+
 } // namespace
 
 extern "C" {
@@ -379,6 +403,12 @@ DPP_STATUS dpp_dtb_mgr_destory(uint32_t slot_id, uint32_t dev_id)
         VEXA_COMM_PRINT("dpp_dtb_mgr_destory:slot %d dev %d done!!!", slot_id, dev_id);
     }
     p_dpp_dtb_mgr[slot_id][dev_id] = nullptr;
+    /* registries of queues never released go with their manager (unload) */
+    for (uint32_t q = 0; q < DPP_DTB_QUEUE_NUM_MAX; q++) {
+        if (g_dtb_queue_dump_addr_rb[slot_id][dev_id][q].is_init != 0) {
+            dpp_dtb_dump_addr_rb_drop(&g_dtb_queue_dump_addr_rb[slot_id][dev_id][q]);
+        }
+    }
     return DPP_OK;
 }
 
@@ -1523,6 +1553,535 @@ DPP_STATUS dpp_dtb_interrupt_status_set(uint32_t int_enable)
 uint32_t dpp_dtb_interrupt_status_get(void)
 {
     return g_dpp_dtb_int_enable;
+}
+
+} // extern "C"
+
+/* ---- queue allocation and dump-address registry ------------------------------------------- */
+
+namespace {
+
+static_assert(DPP_DTB_HARDWARE_EP_ID_NUM == 5u && DPP_DEV_DTB_QUEUE_MAX == DPP_DTB_QUEUE_NUM_MAX);
+
+/* Registry order: the SDT number alone, the record's first four bytes. */
+int32_t dpp_dtb_dump_addr_key_cmp(const void *p_new, const void *p_old, uint32_t key_size)
+{
+    (void)key_size;   /* always the whole record */
+    return ic_comm_memcmp(p_new, p_old, sizeof(uint32_t));
+}
+
+/* Store a private copy of the record; a registered SDT number gets the new record. */
+DPP_STATUS dpp_dtb_dump_addr_node_insert(VEXA_RB_CFG *p_rb, const DPP_DTB_DUMP_ADDR_INFO_T *p_info)
+{
+    auto *p_node = static_cast<dpp_dtb_dump_addr_node_t *>(ic_comm_malloc_memory(sizeof(dpp_dtb_dump_addr_node_t)));
+    if (p_node == nullptr) {
+        return VEXA_ERR_POINT_NULL();
+    }
+    __builtin_memset(p_node, 0, sizeof(*p_node));
+    p_node->info = *p_info;
+    p_node->tn.p_key = &p_node->info;
+
+    VEXA_RB_TN *p_old = nullptr;
+    DPP_STATUS rc = vexa_comm_rb_insert(p_rb, &p_node->tn, &p_old);
+    if (rc == VEXA_RC_RB_KEY_EXIST && p_old != nullptr) {
+        __builtin_memcpy(p_old->p_key, p_info, sizeof(*p_info));
+        vexa_comm_free(p_node);
+        VEXA_COMM_TRACE_DEBUG("update exist entry!\n");
+        return DPP_OK;
+    }
+    if (rc != DPP_OK) {
+        vexa_comm_free(p_node);
+        return VEXA_ERR_CALLEE(rc, "vexa_comm_rb_insert");
+    }
+    return DPP_OK;
+}
+
+/* Not registered: the tree's 0x1002, no line. */
+DPP_STATUS dpp_dtb_dump_addr_node_search(VEXA_RB_CFG *p_rb, uint32_t sdt_no, DPP_DTB_DUMP_ADDR_INFO_T *p_info)
+{
+    DPP_DTB_DUMP_ADDR_INFO_T key = {};
+    key.sdt_no = sdt_no;
+    VEXA_RB_TN *p_tn = nullptr;
+    if (DPP_STATUS rc = vexa_comm_rb_search(p_rb, &key, &p_tn)) {
+        return rc;
+    }
+    __builtin_memcpy(p_info, p_tn->p_key, sizeof(*p_info));
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_dtb_dump_addr_node_delete(VEXA_RB_CFG *p_rb, uint32_t sdt_no)
+{
+    DPP_DTB_DUMP_ADDR_INFO_T key = {};
+    key.sdt_no = sdt_no;
+    VEXA_RB_TN *p_tn = nullptr;
+    if (DPP_STATUS rc = vexa_comm_rb_delete(p_rb, &key, &p_tn)) {
+        return VEXA_ERR_CALLEE(rc, "vexa_comm_rb_delete");
+    }
+    vexa_comm_free(reinterpret_cast<dpp_dtb_dump_addr_node_t *>(p_tn));
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_dtb_dump_addr_rb_mutex_get(DPP_DEV_T *dev, uint32_t queue_id, VEXA_MUTEX_T **pp_mutex)
+{
+    if (DPP_STATUS rc = dpp_dev_dtb_opr_mutex_get(dev, DPP_DEV_MUTEX_T_DTB_RB, queue_id, pp_mutex)) {
+        return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dev_dtb_opr_mutex_get");
+    }
+    return DPP_OK;
+}
+
+} // namespace
+
+extern "C" {
+
+DPP_STATUS dpp_dtb_queue_requst(DPP_DEV_T *dev, const char *p_name, uint32_t vport, uint32_t *p_queue_id)
+{
+    if (DPP_STATUS rc = DPP_DTB_DEV_CHECK(dev)) {
+        return rc;
+    }
+    uint32_t dev_id = dev->device_id;
+    if (p_name == nullptr || p_queue_id == nullptr) {
+        return VEXA_DEV_ERR_POINT_NULL(dev_id);
+    }
+    VEXA_MUTEX_T *p_mutex = nullptr;
+    if (DPP_STATUS rc = dpp_dev_opr_mutex_get(dev, DPP_DEV_MUTEX_T_DTB, &p_mutex)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dev_opr_mutex_get");
+    }
+    uint32_t queue_id = 0;
+    {
+        DPP_DTB_QUEUE_LOCK(lock, p_mutex);
+        if (lock.status() != DPP_OK) {
+            return VEXA_DEV_ERR_CALLEE(dev_id, lock.status(), "vexa_comm_mutex_lock");
+        }
+        if (DPP_STATUS rc = dpp_agent_channel_dtb_queue_request(dev, p_name, vport & 0xFFFFu, &queue_id)) {
+            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_agent_channel_dtb_queue_request");
+        }
+        /*
+         * The id indexes the queue's bookkeeping, mutexes and registry: an
+         * id the firmware should never have granted goes straight back.
+         */
+        if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, queue_id, 0, DPP_DTB_QUEUE_NUM_MAX - 1)) {
+            if (DPP_STATUS rel = dpp_agent_channel_dtb_queue_release(dev, p_name, queue_id)) {
+                (void)VEXA_DEV_ERR_CALLEE(dev_id, rel, "dpp_agent_channel_dtb_queue_release");
+            }
+            return rc;
+        }
+        if (DPP_STATUS rc = lock.unlock()) {
+            return rc;
+        }
+    }
+    if (DPP_STATUS rc = dpp_dtb_dump_addr_rb_init(dev, queue_id)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_dump_addr_rb_init");
+    }
+    *p_queue_id = queue_id;
+    VEXA_COMM_PRINT("dpp_dtb_queue_requst:slot %d name %s vport 0x%x queue_id %d\n", dev->pcie_channel.slot, p_name,
+                    vport, queue_id);
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_dtb_queue_release(DPP_DEV_T *dev, const char *p_name, uint32_t queue_id)
+{
+    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+        return rc;
+    }
+    uint32_t dev_id = dev->device_id;
+    uint32_t slot = dev->pcie_channel.slot;
+    if (p_name == nullptr) {
+        return VEXA_DEV_ERR_POINT_NULL(dev_id);
+    }
+    VEXA_COMM_TRACE_INFO("dpp_dtb_queue_release:queue_id %d\n", queue_id);
+    VEXA_MUTEX_T *p_mutex = nullptr;
+    if (DPP_STATUS rc = dpp_dev_opr_mutex_get(dev, DPP_DEV_MUTEX_T_DTB, &p_mutex)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dev_opr_mutex_get");
+    }
+    {
+        DPP_DTB_QUEUE_LOCK(lock, p_mutex);
+        if (lock.status() != DPP_OK) {
+            return VEXA_DEV_ERR_CALLEE(dev_id, lock.status(), "vexa_comm_mutex_lock");
+        }
+        /* a refusal leaves the bookkeeping and the registry as they are */
+        if (DPP_STATUS rc = dpp_agent_channel_dtb_queue_release(dev, p_name, queue_id)) {
+            if (rc == DPP_RC_DTB_VPORT_NO_QUEUE) {
+                VEXA_COMM_TRACE_ERROR("dtb slot %d queue id %d not request. \n", slot, queue_id);
+            } else if (rc == DPP_RC_DTB_QUEUE_NAME_MISMATCH) {
+                VEXA_COMM_TRACE_ERROR("dtb slot %d queue %d name error. \n", slot, queue_id);
+            }
+            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_agent_channel_dtb_queue_release");
+        }
+        if (DPP_STATUS rc = lock.unlock()) {
+            return rc;
+        }
+    }
+    if (DPP_STATUS rc = dpp_dtb_dump_addr_rb_destroy(dev, queue_id)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_dump_addr_rb_destroy");
+    }
+    if (DPP_STATUS rc = dpp_dtb_queue_id_free(dev, queue_id)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_id_free");
+    }
+    VEXA_COMM_PRINT("dpp_dtb_queue_release:slot %d name %s queue_id %d\n", slot, p_name, queue_id);
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_dtb_queue_down_table_addr_set(DPP_DEV_T *dev, uint32_t queue_id, uint64_t phy_addr, uint64_t vir_addr)
+{
+    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+        return rc;
+    }
+    uint32_t slot = dev->pcie_channel.slot;
+    VEXA_COMM_PRINT("dpp_dtb_queue_down_table_addr_set:slot %d queue %d phyAddr 0x%llx\n", slot, queue_id,
+                    static_cast<unsigned long long>(phy_addr));
+    VEXA_COMM_PRINT("dpp_dtb_queue_down_table_addr_set:slot %d queue %d virAddr 0x%llx\n", slot, queue_id,
+                    static_cast<unsigned long long>(vir_addr));
+    if (DPP_STATUS rc = dpp_dtb_down_channel_addr_set(dev, queue_id, phy_addr, vir_addr, 0)) {
+        return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_down_channel_addr_set");
+    }
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_dtb_queue_dump_table_addr_set(DPP_DEV_T *dev, uint32_t queue_id, uint64_t phy_addr, uint64_t vir_addr)
+{
+    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+        return rc;
+    }
+    uint32_t slot = dev->pcie_channel.slot;
+    VEXA_COMM_PRINT("dpp_dtb_queue_dump_table_addr_set:slot %d queue %d phyAddr 0x%llx\n", slot, queue_id,
+                    static_cast<unsigned long long>(phy_addr));
+    VEXA_COMM_PRINT("dpp_dtb_queue_dump_table_addr_set:slot %d queue %d virAddr 0x%llx\n", slot, queue_id,
+                    static_cast<unsigned long long>(vir_addr));
+    if (DPP_STATUS rc = dpp_dtb_dump_channel_addr_set(dev, queue_id, phy_addr, vir_addr, 0)) {
+        return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_dump_channel_addr_set");
+    }
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_dtb_ep_id_get(uint32_t index, uint32_t *p_ep_id)
+{
+    if (p_ep_id == nullptr) {
+        return VEXA_ERR_POINT_NULL();
+    }
+    if (DPP_STATUS rc = VEXA_CHECK_INDEX(index, 0, DPP_DTB_HARDWARE_EP_ID_NUM - 1)) {
+        return rc;
+    }
+    *p_ep_id = hardware_ep_id[index];
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_dtb_user_info_set(DPP_DEV_T *dev, uint32_t queue_id, uint32_t vport, uint32_t vector)
+{
+    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+        return rc;
+    }
+    uint32_t dev_id = dev->device_id;
+    DPP_DTB_MGR_T *p_mgr = dpp_dtb_mgr_get(dev->pcie_channel.slot, dev_id);
+    if (p_mgr == nullptr) {
+        VEXA_COMM_TRACE_ERROR("ErrorCode[0x%x]: DTB Manager is not exist!!!\n", DPP_RC_DTB_MGR_NOT_EXIST);
+        return DPP_RC_DTB_MGR_NOT_EXIST;
+    }
+    /* an endpoint without a hardware endpoint number would bind the queue
+     * to some other function: refuse before touching the register */
+    uint32_t ep_id = 0;
+    if (DPP_STATUS rc = dpp_dtb_ep_id_get(dpp_vport_epid(vport), &ep_id)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_ep_id_get");
+    }
+    DPP_DTB_QUEUE_VM_INFO_T vm_info = {};
+    if (DPP_STATUS rc = dpp_dtb_queue_vm_info_get(dev, queue_id, &vm_info)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_vm_info_get");
+    }
+    vm_info.dbi_en = 1;
+    vm_info.vfunc_num = vport & 0xFFu;
+    vm_info.vector = vector;
+    vm_info.epid = ep_id;
+    vm_info.func_num = dpp_vport_func_num(vport);
+    vm_info.vfunc_active = (vport & DPP_VPORT_VF_FLAG) != 0 ? 1u : 0u;   /* queue_en stays as read */
+
+    VEXA_COMM_PRINT("dpp_dtb_user_info_set:queue %d vport 0x%x, vector:%x\n", queue_id, vport, vector);
+    VEXA_COMM_PRINT("dpp_dtb_user_info_set:dbi_en 0x%x\n", vm_info.dbi_en);
+    VEXA_COMM_PRINT("dpp_dtb_user_info_set:epid 0x%x\n", vm_info.epid);
+    VEXA_COMM_PRINT("dpp_dtb_user_info_set:vfunc_num 0x%x\n", vm_info.vfunc_num);
+    VEXA_COMM_PRINT("dpp_dtb_user_info_set:func_num 0x%x\n", vm_info.func_num);
+    VEXA_COMM_PRINT("dpp_dtb_user_info_set:vfunc_active 0x%x\n", vm_info.vfunc_active);
+
+    DPP_DTB_QUEUE_INFO_T &info = p_mgr->queue_info[queue_id];
+    info.vport = vport & 0xFFFFu;
+    info.vector = vector;
+    if (DPP_STATUS rc = dpp_dtb_queue_vm_info_set(dev, queue_id, &vm_info)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_vm_info_set");
+    }
+    return DPP_OK;
+}
+
+VEXA_RB_CFG *dpp_dtb_dump_addr_rb_get(DPP_DEV_T *dev, uint32_t queue_id)
+{
+    if (dev == nullptr) {
+        (void)VEXA_ERR_POINT_NULL();
+        return nullptr;
+    }
+    uint32_t slot = dev->pcie_channel.slot;
+    uint32_t dev_id = dev->device_id;
+    if (VEXA_CHECK_INDEX(slot, 0, DPP_DEV_SLOT_MAX - 1) != DPP_OK ||
+        VEXA_CHECK_INDEX(dev_id, 0, DPP_DEV_CHANNEL_MAX - 1) != DPP_OK ||
+        VEXA_CHECK_INDEX(queue_id, 0, DPP_DTB_QUEUE_NUM_MAX - 1) != DPP_OK) {
+        return nullptr;
+    }
+    return &g_dtb_queue_dump_addr_rb[slot][dev_id][queue_id];
+}
+
+DPP_STATUS dpp_dtb_dump_addr_rb_init(DPP_DEV_T *dev, uint32_t queue_id)
+{
+    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+        return rc;
+    }
+    uint32_t dev_id = dev->device_id;
+    VEXA_RB_CFG *p_rb = dpp_dtb_dump_addr_rb_get(dev, queue_id);
+    if (p_rb == nullptr) {
+        return VEXA_RC_VALUE_INVALID;
+    }
+    VEXA_MUTEX_T *p_mutex = nullptr;
+    if (DPP_STATUS rc = dpp_dtb_dump_addr_rb_mutex_get(dev, queue_id, &p_mutex)) {
+        return rc;
+    }
+    DPP_DTB_QUEUE_LOCK(lock, p_mutex);
+    if (lock.status() != DPP_OK) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, lock.status(), "vexa_comm_mutex_lock");
+    }
+    /* a registry that outlived its queue keeps its registrations */
+    if (p_rb->is_init == 0) {
+        if (DPP_STATUS rc = vexa_comm_rb_init(p_rb, 0, DPP_DTB_DUMP_ADDR_KEY_SIZE, dpp_dtb_dump_addr_key_cmp)) {
+            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "vexa_comm_rb_init");
+        }
+    }
+    return lock.unlock();
+}
+
+/*
+ * Clear every registration, then drop the tree.  The buffers named by the
+ * records stay allocated: they are their owners'.  A record the clear
+ * cannot find (its key no longer leads to it) is passed over so that the
+ * walk ends, and freed once the walk is done.
+ */
+DPP_STATUS dpp_dtb_dump_addr_rb_destroy(DPP_DEV_T *dev, uint32_t queue_id)
+{
+    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+        return rc;
+    }
+    uint32_t dev_id = dev->device_id;
+    VEXA_RB_CFG *p_rb = dpp_dtb_dump_addr_rb_get(dev, queue_id);
+    if (p_rb == nullptr) {
+        return VEXA_RC_VALUE_INVALID;
+    }
+    VEXA_MUTEX_T *p_mutex = nullptr;
+    if (DPP_STATUS rc = dpp_dtb_dump_addr_rb_mutex_get(dev, queue_id, &p_mutex)) {
+        return rc;
+    }
+    DPP_DTB_QUEUE_LOCK(lock, p_mutex);
+    if (lock.status() != DPP_OK) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, lock.status(), "vexa_comm_mutex_lock");
+    }
+    if (p_rb->is_init == 0) {
+        return lock.unlock();
+    }
+
+    /* the passed-over records stay at the front of the list, in order */
+    uint32_t passed = 0;
+    while (p_rb->tn_list.used > passed) {
+        D_NODE *p_ln = p_rb->tn_list.p_next;
+        for (uint32_t i = 0; i < passed && p_ln != nullptr; i++) {
+            p_ln = p_ln->next;
+        }
+        if (p_ln == nullptr) {
+            break;
+        }
+        uint32_t sdt_no = static_cast<DPP_DTB_DUMP_ADDR_INFO_T *>(static_cast<VEXA_RB_TN *>(p_ln->data)->p_key)->sdt_no;
+        DPP_STATUS rc = dpp_dtb_dump_sdt_addr_clear(dev, queue_id, sdt_no);
+        if (rc == DPP_RC_HASH_EMPTY) {
+            VEXA_COMM_TRACE_ERROR("dtb dump delete key is not exist, std:%d\n", sdt_no);
+            passed++;
+            continue;
+        }
+        if (rc != DPP_OK) {
+            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_dump_sdt_addr_clear");
+        }
+    }
+    dpp_dtb_dump_addr_rb_drop(p_rb);
+    return lock.unlock();
+}
+
+DPP_STATUS dpp_dtb_dump_sdt_addr_set(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint64_t phy_addr,
+                                     uint64_t vir_addr, uint32_t size)
+{
+    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+        return rc;
+    }
+    uint32_t dev_id = dev->device_id;
+    uint32_t slot = dev->pcie_channel.slot;
+    VEXA_COMM_TRACE_INFO("dpp_dtb_dump_sdt_addr_set: slotId :0x%x\n", slot);
+    VEXA_COMM_TRACE_INFO("dpp_dtb_dump_sdt_addr_set: queueId :0x%x\n", queue_id);
+    VEXA_COMM_TRACE_INFO("dpp_dtb_dump_sdt_addr_set: sdtNo :0x%x\n", sdt_no);
+    VEXA_COMM_TRACE_INFO("dpp_dtb_dump_sdt_addr_set: phyAddr  :0x%016llx\n", static_cast<unsigned long long>(phy_addr));
+    VEXA_COMM_TRACE_INFO("dpp_dtb_dump_sdt_addr_set: virAddr :0x%016llx\n", static_cast<unsigned long long>(vir_addr));
+    VEXA_COMM_TRACE_INFO("dpp_dtb_dump_sdt_addr_set: size :0x%x\n", size);
+
+    VEXA_RB_CFG *p_rb = dpp_dtb_dump_addr_rb_get(dev, queue_id);
+    if (p_rb == nullptr) {
+        return VEXA_RC_VALUE_INVALID;
+    }
+    if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, p_rb->key_size, 0, DPP_DTB_DUMP_ADDR_KEY_SIZE)) {
+        return rc;
+    }
+    /* no registry before the queue was requested */
+    if (p_rb->is_init == 0) {
+        VEXA_COMM_TRACE_ERROR("dtb slot %d queue %d is not init.\n", slot, queue_id);
+        return DPP_RC_DTB_QUEUE_NOT_INIT;
+    }
+    DPP_DTB_DUMP_ADDR_INFO_T info = {};
+    info.sdt_no = sdt_no;
+    info.phyAddr = phy_addr;
+    info.virAddr = vir_addr;
+    info.size = size;
+    if (DPP_STATUS rc = dpp_dtb_dump_addr_node_insert(p_rb, &info)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_dump_addr_node_insert");
+    }
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_dtb_dump_sdt_addr_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint64_t *p_phy_addr,
+                                     uint64_t *p_vir_addr, uint32_t *p_size)
+{
+    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+        return rc;
+    }
+    if (p_phy_addr == nullptr || p_vir_addr == nullptr || p_size == nullptr) {
+        return VEXA_DEV_ERR_POINT_NULL(dev->device_id);
+    }
+    VEXA_RB_CFG *p_rb = dpp_dtb_dump_addr_rb_get(dev, queue_id);
+    if (p_rb == nullptr) {
+        return VEXA_RC_VALUE_INVALID;
+    }
+    DPP_DTB_DUMP_ADDR_INFO_T info = {};
+    if (DPP_STATUS rc = dpp_dtb_dump_addr_node_search(p_rb, sdt_no, &info)) {
+        VEXA_COMM_TRACE_ERROR("search sdt_no %d fail.\n", sdt_no);
+        return rc;
+    }
+    VEXA_COMM_TRACE_INFO("search sdt_no %d success.\n", sdt_no);
+    VEXA_COMM_TRACE_INFO("dpp_dtb_dump_sdt_addr_get: queue    :%d\n", queue_id);
+    VEXA_COMM_TRACE_INFO("dpp_dtb_dump_sdt_addr_get: sdt_no   :%d\n", info.sdt_no);
+    VEXA_COMM_TRACE_INFO("dpp_dtb_dump_sdt_addr_get: phyAddr  :0x%016llx\n",
+                         static_cast<unsigned long long>(info.phyAddr));
+    VEXA_COMM_TRACE_INFO("dpp_dtb_dump_sdt_addr_get: vir_addr :0x%016llx\n",
+                         static_cast<unsigned long long>(info.virAddr));
+    VEXA_COMM_TRACE_INFO("dpp_dtb_dump_sdt_addr_get: size     :0x%x\n", info.size);
+    *p_phy_addr = info.phyAddr;
+    *p_vir_addr = info.virAddr;
+    *p_size = info.size;
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_dtb_dump_sdt_addr_clear(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no)
+{
+    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+        return rc;
+    }
+    VEXA_RB_CFG *p_rb = dpp_dtb_dump_addr_rb_get(dev, queue_id);
+    if (p_rb == nullptr) {
+        return VEXA_RC_VALUE_INVALID;
+    }
+    DPP_STATUS rc = dpp_dtb_dump_addr_node_delete(p_rb, sdt_no);
+    return rc == VEXA_RC_RB_KEY_NOT_FOUND ? DPP_RC_HASH_EMPTY : rc;
+}
+
+DPP_STATUS dpp_dtb_dump_addr_set(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t *p_element_id)
+{
+    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+        return rc;
+    }
+    uint32_t dev_id = dev->device_id;
+    if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, sdt_no, 0, DPP_DTB_DUMP_SDT_NO_MAX)) {
+        return rc;
+    }
+    if (p_element_id == nullptr) {
+        return VEXA_DEV_ERR_POINT_NULL(dev_id);
+    }
+    uint64_t phy_addr = 0;
+    uint64_t vir_addr = 0;
+    uint32_t size = 0;
+    if (DPP_STATUS rc = dpp_dtb_dump_sdt_addr_get(dev, queue_id, sdt_no, &phy_addr, &vir_addr, &size)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_dump_sdt_addr_get");
+    }
+    if (vir_addr == 0 && size != 0) {
+        return VEXA_DEV_ERR_POINT_NULL(dev_id);
+    }
+    __builtin_memset(dpp_dtb_word_ptr(vir_addr), 0, size);
+
+    uint32_t element_id = 0;
+    if (DPP_STATUS rc = dpp_dtb_tab_up_free_item_get(dev, queue_id, &element_id)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_tab_up_free_item_get");
+    }
+    VEXA_COMM_TRACE_INFO("table up item queue_element_id is: %d.\n", element_id);
+    if (DPP_STATUS rc = dpp_dtb_tab_up_item_user_addr_set(dev, queue_id, element_id, phy_addr, vir_addr)) {
+        /* nothing was kicked on it: give the element back */
+        (void)dpp_dtb_tab_up_item_release(dev, queue_id, element_id);
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_tab_up_item_user_addr_set");
+    }
+    *p_element_id = element_id;
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_dtb_sdt_dump_buff_attach(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t size,
+                                        uint64_t *p_phy_addr, uint64_t *p_vir_addr)
+{
+    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+        return rc;
+    }
+    uint32_t dev_id = dev->device_id;
+    if (p_phy_addr == nullptr || p_vir_addr == nullptr) {
+        return VEXA_DEV_ERR_POINT_NULL(dev_id);
+    }
+    uint64_t phy_addr = 0;
+    uint64_t vir_addr = 0;
+    if (DPP_STATUS rc = dtb_sdt_dump_dma_alloc(dev, size, &phy_addr, &vir_addr)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dtb_sdt_dump_dma_alloc");
+    }
+    if (DPP_STATUS rc = dpp_dtb_dump_sdt_addr_set(dev, queue_id, sdt_no, phy_addr, vir_addr, size)) {
+        (void)dtb_sdt_dump_dma_release(dev, size, phy_addr, vir_addr);
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_dump_sdt_addr_set");
+    }
+    *p_phy_addr = phy_addr;
+    *p_vir_addr = vir_addr;
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_dtb_sdt_dump_buff_detach(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, DPP_STATUS dump_rc)
+{
+    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+        return rc;
+    }
+    uint32_t dev_id = dev->device_id;
+    VEXA_RB_CFG *p_rb = dpp_dtb_dump_addr_rb_get(dev, queue_id);
+    if (p_rb == nullptr) {
+        return VEXA_RC_VALUE_INVALID;
+    }
+    DPP_DTB_DUMP_ADDR_INFO_T info = {};
+    if (DPP_STATUS rc = dpp_dtb_dump_addr_node_search(p_rb, sdt_no, &info)) {
+        VEXA_COMM_TRACE_ERROR("search sdt_no %d fail.\n", sdt_no);
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_dump_addr_node_search");
+    }
+    DPP_STATUS rc = dpp_dtb_dump_sdt_addr_clear(dev, queue_id, sdt_no);
+    if (rc != DPP_OK) {
+        (void)VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_dump_sdt_addr_clear");
+    }
+    if (dump_rc == DPP_DTB_DUMP_OVERTIME_RC) {
+        VEXA_COMM_TRACE_ERROR("dtb slot %d queue %d sdt_no %d: dump overtime, dump buffer phyAddr 0x%016llx size "
+                              "0x%x is kept, the NP may still write it.\n",
+                              dev->pcie_channel.slot, queue_id, sdt_no, static_cast<unsigned long long>(info.phyAddr),
+                              info.size);
+        return rc;
+    }
+    if (DPP_STATUS rel = dtb_sdt_dump_dma_release(dev, info.size, info.phyAddr, info.virAddr)) {
+        (void)VEXA_DEV_ERR_CALLEE(dev_id, rel, "dtb_sdt_dump_dma_release");
+        if (rc == DPP_OK) {
+            rc = rel;
+        }
+    }
+    return rc;
 }
 
 } // extern "C"
