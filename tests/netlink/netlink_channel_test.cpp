@@ -226,17 +226,18 @@ TEST_F(Netlink, ReplyFailures)
 {
     struct Case {
         const char *what;
-        vxp_nl_fail_point_t point;   // or -1: no listener
+        bool no_listener;
+        vxp_nl_fail_point_t point;   // when there is a listener
         const char *line;
     } cases[] = {
-        {"socket buffer allocation fails", VXP_NL_FAIL_ALLOC, "dpp_netlink_send_ack_msg: alloc_skb failed.\n"},
-        {"header cannot be placed", VXP_NL_FAIL_PUT, "dpp_netlink_send_ack_msg: nlmsg_put failed.\n"},
-        {"nobody listens on group 1", static_cast<vxp_nl_fail_point_t>(-1),
+        {"socket buffer allocation fails", false, VXP_NL_FAIL_ALLOC, "dpp_netlink_send_ack_msg: alloc_skb failed.\n"},
+        {"header cannot be placed", false, VXP_NL_FAIL_PUT, "dpp_netlink_send_ack_msg: nlmsg_put failed.\n"},
+        {"nobody listens on group 1", true, VXP_NL_FAIL_CREATE,
          "dpp_netlink_send_ack_msg: nlmsg_multicast failed, rtn -3.\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        if (static_cast<int>(c.point) < 0) {
+        if (c.no_listener) {
             vxp_user_netlink_set_tap(nullptr, nullptr);
         } else {
             vxp_user_netlink_fail_nth(c.point, 1);
