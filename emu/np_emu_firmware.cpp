@@ -513,6 +513,7 @@ std::vector<uint8_t> handle_setting(Ctx &c, uint8_t type)
             ok = ok && s.c_pri[i] <= 31 && s.e_green_pri[i] <= 31 && s.e_yellow_pri[i] <= 31;
         }
         if (ok) fw.car_rates.push_back(s);
+        if (ok) plcr_car_rate_apply(c.a, s);
         break;
     }
     case kMsgPlcrCarPktRate: {
@@ -526,6 +527,7 @@ std::vector<uint8_t> handle_setting(Ctx &c, uint8_t type)
             ok = ok && s.pri[i] <= 31;
         }
         if (ok) fw.car_pkt_rates.push_back(s);
+        if (ok) plcr_car_pkt_rate_apply(c.a, s);
         break;
     }
     default:

@@ -340,4 +340,10 @@ struct BedImpl {
 
 std::string hex(uint64_t v);
 
+// Policer firmware (np_emu_plcr.cpp): an accepted CAR rate writes the
+// level's byte-mode profile register, a packet rate the packet view of
+// level A's.  The caller has range-checked the record.
+void plcr_car_rate_apply(Adapter &a, const CarRate &s);
+void plcr_car_pkt_rate_apply(Adapter &a, const CarPktRate &s);
+
 } // namespace np_emu
