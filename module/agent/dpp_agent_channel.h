@@ -322,33 +322,9 @@ typedef struct dpp_agent_channel_msg {
 #define DPP_AGENT_REPLY_HEAD_LEN 4u
 #define DPP_AGENT_REPLY_VALID 0xFFu
 
-/* ---- CAR profile records (what the firmware writes into a profile) --------- */
-/* Byte-mode profile of any level. */
-typedef struct dpp_stat_car_profile_cfg_t {
-    uint32_t profile_id;
-    uint32_t pkt_sign;
-    uint32_t cd;
-    uint32_t cf;
-    uint32_t cm;
-    uint32_t cir;
-    uint32_t cbs;
-    uint32_t eir;
-    uint32_t ebs;
-    uint32_t random_disc_e;
-    uint32_t random_disc_c;
-    uint32_t c_pri[DPP_AGENT_CAR_PRI_NUM];
-    uint32_t e_green_pri[DPP_AGENT_CAR_PRI_NUM];
-    uint32_t e_yellow_pri[DPP_AGENT_CAR_PRI_NUM];
-} DPP_STAT_CAR_PROFILE_CFG_T;
-
-/* Packet-mode profile (level A only). */
-typedef struct dpp_stat_car_pkt_profile_cfg_t {
-    uint32_t profile_id;
-    uint32_t pkt_sign;
-    uint32_t cir;
-    uint32_t cbs;
-    uint32_t pri[DPP_AGENT_CAR_PRI_NUM];
-} DPP_STAT_CAR_PKT_PROFILE_CFG_T;
+/* The CAR profile records (DPP_STAT_CAR_PROFILE_CFG_T,
+ * DPP_STAT_CAR_PKT_PROFILE_CFG_T) are the caller's: public header. */
+static_assert(DPP_CAR_PRI_NUM == DPP_AGENT_CAR_PRI_NUM);
 
 extern "C" {
 /* Load/unload hooks: nothing to set up. */

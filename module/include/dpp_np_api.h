@@ -90,6 +90,104 @@ DPP_STATUS dpp_qmu_port_pfc_set(DPP_PF_INFO_T *pf_info, uint32_t port_id, uint32
 DPP_STATUS dpp_qmu_port_pfc_get(DPP_PF_INFO_T *pf_info, uint32_t port_id, uint32_t *p_port_en);
 
 /*
+ * Traffic management: CAR policers.
+ *
+ * Three levels: A polices flows 0..0x7FFF with profiles 0..511, B flows
+ * 0..4095 with profiles 0..127, C flows 0..1023 with profiles 0..31; a flow
+ * of A maps onto a flow of B, a flow of B onto one of C, each with a strict
+ * priority 0..7.  Profile ids come from the adapter firmware, which also
+ * writes the profile contents; the library never computes rates.
+ */
+typedef enum stat_car_type_e {
+    STAT_CAR_A_TYPE = 0,
+    STAT_CAR_B_TYPE = 1,
+    STAT_CAR_C_TYPE = 2,
+} STAT_CAR_TYPE_E;
+
+#define DPP_CAR_PRI_NUM 8
+
+/* Byte-mode profile of any level.  c_pri[0] and e_green_pri[0] have no
+ * place in the hardware; random_disc_e/_c apply to levels B and C. */
+typedef struct dpp_stat_car_profile_cfg_t {
+    uint32_t profile_id;
+    uint32_t pkt_sign;
+    uint32_t cd;          /* colour marking: 0 srTCM, 1 trTCM, 2 MEF 10.1 */
+    uint32_t cf;
+    uint32_t cm;
+    uint32_t cir;
+    uint32_t cbs;
+    uint32_t eir;
+    uint32_t ebs;
+    uint32_t random_disc_e;
+    uint32_t random_disc_c;
+    uint32_t c_pri[DPP_CAR_PRI_NUM];
+    uint32_t e_green_pri[DPP_CAR_PRI_NUM];
+    uint32_t e_yellow_pri[DPP_CAR_PRI_NUM];
+} DPP_STAT_CAR_PROFILE_CFG_T;
+
+/* Packet-mode profile, level A only. */
+typedef struct dpp_stat_car_pkt_profile_cfg_t {
+    uint32_t profile_id;
+    uint32_t pkt_sign;
+    uint32_t cir;
+    uint32_t cbs;
+    uint32_t pri[DPP_CAR_PRI_NUM];
+} DPP_STAT_CAR_PKT_PROFILE_CFG_T;
+
+/* flags is the CAR type passed to the firmware (0..4).  The id is the
+ * firmware's 64-bit answer; 1 is returned, and nothing stored, when the
+ * firmware refused. */
+DPP_STATUS dpp_car_profile_id_add(DPP_PF_INFO_T *pf_info, uint32_t flags, uint64_t *p_profile_id);
+DPP_STATUS dpp_car_profile_id_delete(DPP_PF_INFO_T *pf_info, uint32_t flags, uint64_t profile_id);
+/* p_car_profile_cfg: a DPP_STAT_CAR_PKT_PROFILE_CFG_T for level A with
+ * pkt_sign 1, a DPP_STAT_CAR_PROFILE_CFG_T otherwise. */
+DPP_STATUS dpp_car_profile_cfg_set(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t pkt_sign, uint32_t profile_id,
+                                   void *p_car_profile_cfg);
+DPP_STATUS dpp_car_profile_cfg_get(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t pkt_sign, uint32_t profile_id,
+                                   void *p_car_profile_cfg);
+DPP_STATUS dpp_car_queue_cfg_set(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t flow_id, uint32_t drop_flag,
+                                 uint32_t plcr_en, uint32_t profile_id);
+DPP_STATUS dpp_car_queue_cfg_get(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t flow_id, uint32_t *p_drop_flag,
+                                 uint32_t *p_plcr_en, uint32_t *p_profile_id);
+/* Level C has no next level: its map calls do nothing and return 0. */
+DPP_STATUS dpp_car_queue_map_set(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t flow_id, uint32_t map_flow_id,
+                                 uint32_t map_sp);
+DPP_STATUS dpp_car_queue_map_get(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t flow_id,
+                                 uint32_t *p_map_flow_id, uint32_t *p_map_sp);
+
+/*
+ * Flow control: packet-buffer thresholds per NP port (0..63 here) and the
+ * global PFC ready time.  Values are the buffer's own units, at most 16380;
+ * the IDMA class thresholds must not decrease from class 0 to class 7 and
+ * the MAC-side ones not with the array index.  Only ports 0..55 have a
+ * MAC-side entry: the other ports' calls do nothing and return 0.
+ */
+typedef struct dpp_pbu_port_th_para_t {
+    uint32_t lif_th;
+    uint32_t lif_prv;
+    uint32_t idma_prv;
+    uint32_t idma_th_cos0;
+    uint32_t idma_th_cos1;
+    uint32_t idma_th_cos2;
+    uint32_t idma_th_cos3;
+    uint32_t idma_th_cos4;
+    uint32_t idma_th_cos5;
+    uint32_t idma_th_cos6;
+    uint32_t idma_th_cos7;
+} DPP_PBU_PORT_TH_PARA_T;
+
+typedef struct dpp_pbu_port_cos_th_para_t {
+    uint32_t cos_th[8];
+} DPP_PBU_PORT_COS_TH_PARA_T;
+
+DPP_STATUS dpp_port_th_set(DPP_PF_INFO_T *pf_info, uint32_t port_id, DPP_PBU_PORT_TH_PARA_T *p_para);
+DPP_STATUS dpp_port_th_get(DPP_PF_INFO_T *pf_info, uint32_t port_id, DPP_PBU_PORT_TH_PARA_T *p_para);
+DPP_STATUS dpp_port_cos_th_set(DPP_PF_INFO_T *pf_info, uint32_t port_id, DPP_PBU_PORT_COS_TH_PARA_T *p_para);
+DPP_STATUS dpp_port_cos_th_get(DPP_PF_INFO_T *pf_info, uint32_t port_id, DPP_PBU_PORT_COS_TH_PARA_T *p_para);
+DPP_STATUS dpp_pfc_delay_time_set(DPP_PF_INFO_T *pf_info, uint64_t delayTime);
+DPP_STATUS dpp_pfc_delay_time_get(DPP_PF_INFO_T *pf_info, uint64_t *delayTime);
+
+/*
  * PPU debug mode.  set switches it on and waits (sleeping, about a
  * millisecond at most) for the PPU to confirm: *dbg_status is 1 when it
  * did, 0 when it did not (debug mode is then off again; the call still

@@ -1,6 +1,6 @@
 /*
  * Exported QoS API: scheduler element ids, credit links, shaping,
- * tail-drop thresholds, the flow -> port map and PFC enables.
+ * tail-drop thresholds, the flow -> port map, PFC enables and CAR policers.
  *
  * The declarations are those of the public header (dpp_np_api.h); they
  * are repeated here so that the module's own callers must use the status.
@@ -41,6 +41,22 @@ extern "C" {
 [[nodiscard]] DPP_STATUS dpp_qmu_pfc_en_get(DPP_PF_INFO_T *pf_info, uint32_t *p_pfc_en);
 [[nodiscard]] DPP_STATUS dpp_qmu_port_pfc_set(DPP_PF_INFO_T *pf_info, uint32_t port_id, uint32_t port_en);
 [[nodiscard]] DPP_STATUS dpp_qmu_port_pfc_get(DPP_PF_INFO_T *pf_info, uint32_t port_id, uint32_t *p_port_en);
+
+/* CAR policers */
+[[nodiscard]] DPP_STATUS dpp_car_profile_id_add(DPP_PF_INFO_T *pf_info, uint32_t flags, uint64_t *p_profile_id);
+[[nodiscard]] DPP_STATUS dpp_car_profile_id_delete(DPP_PF_INFO_T *pf_info, uint32_t flags, uint64_t profile_id);
+[[nodiscard]] DPP_STATUS dpp_car_profile_cfg_set(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t pkt_sign,
+                                                 uint32_t profile_id, void *p_car_profile_cfg);
+[[nodiscard]] DPP_STATUS dpp_car_profile_cfg_get(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t pkt_sign,
+                                                 uint32_t profile_id, void *p_car_profile_cfg);
+[[nodiscard]] DPP_STATUS dpp_car_queue_cfg_set(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t flow_id,
+                                               uint32_t drop_flag, uint32_t plcr_en, uint32_t profile_id);
+[[nodiscard]] DPP_STATUS dpp_car_queue_cfg_get(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t flow_id,
+                                               uint32_t *p_drop_flag, uint32_t *p_plcr_en, uint32_t *p_profile_id);
+[[nodiscard]] DPP_STATUS dpp_car_queue_map_set(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t flow_id,
+                                               uint32_t map_flow_id, uint32_t map_sp);
+[[nodiscard]] DPP_STATUS dpp_car_queue_map_get(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t flow_id,
+                                               uint32_t *p_map_flow_id, uint32_t *p_map_sp);
 }
 
 #endif /* DPP_DRV_QOS_H */

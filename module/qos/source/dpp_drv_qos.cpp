@@ -8,6 +8,7 @@
 #include "dpp_drv_qos.h"
 
 #include "dpp_agent_channel.h"
+#include "dpp_stat_car.h"
 #include "dpp_tm.h"
 
 namespace {
@@ -471,6 +472,153 @@ DPP_STATUS dpp_qmu_port_pfc_get(DPP_PF_INFO_T *pf_info, uint32_t port_id, uint32
         return VEXA_DEV_ERR_CALLEE(dev.device_id, rc, "dpp_tm_qmu_port_pfc_get");
     }
     *p_port_en = port_en;
+    return dpp_qos_done(pf_info, __func__);
+}
+
+/* ---- CAR policers ------------------------------------------------------------------ */
+
+/* car type passed to the firmware with a profile id */
+constexpr uint32_t k_car_flags_max = 4;
+
+/*
+ * The firmware answers a profile id request with two words, the first
+ * being the id's high half; a refusal carries its code in the top byte.
+ */
+DPP_STATUS dpp_car_profile_id_add(DPP_PF_INFO_T *pf_info, uint32_t flags, uint64_t *p_profile_id)
+{
+    DPP_DEV_T dev = {};
+    if (DPP_STATUS rc = DPP_QOS_ENTER(pf_info, &dev)) {
+        return rc;
+    }
+    if (DPP_STATUS rc = VEXA_CHECK_INDEX(flags, 0, k_car_flags_max)) {
+        return rc;
+    }
+    if (p_profile_id == nullptr) {
+        return VEXA_ERR_POINT_NULL();
+    }
+    uint64_t reply = 0;
+    DPP_STATUS rc = dpp_agent_channel_plcr_profileid_request(&dev, pf_info->vport, flags, &reply);
+    if (rc != DPP_OK) {
+        return VEXA_DEV_ERR_CALLEE(dev.device_id, rc, "dpp_agent_channel_plcr_profileid_request");
+    }
+    /* the 8 reply bytes as they came: word 0 in the low half of reply */
+    uint32_t first = static_cast<uint32_t>(reply);
+    uint32_t second = static_cast<uint32_t>(reply >> 32);
+    uint64_t profile_id = VEXA_COMM_COUNTER64_BUILD(first, second);
+    if ((first >> 24) != 0) {
+        VEXA_COMM_TRACE_ERROR("[%s] slot: %u vport: 0x%04x profile_id: 0x%016llx refused.\n", __func__,
+                              static_cast<unsigned>(pf_info->slot), static_cast<unsigned>(pf_info->vport),
+                              static_cast<unsigned long long>(profile_id));
+        return DPP_ERR;
+    }
+    *p_profile_id = profile_id;
+    return dpp_qos_done(pf_info, __func__);
+}
+
+/* The firmware knows the id by its low 16 bits. */
+DPP_STATUS dpp_car_profile_id_delete(DPP_PF_INFO_T *pf_info, uint32_t flags, uint64_t profile_id)
+{
+    DPP_DEV_T dev = {};
+    if (DPP_STATUS rc = DPP_QOS_ENTER(pf_info, &dev)) {
+        return rc;
+    }
+    if (DPP_STATUS rc = VEXA_CHECK_INDEX(flags, 0, k_car_flags_max)) {
+        return rc;
+    }
+    DPP_STATUS rc = dpp_agent_channel_plcr_profileid_release(&dev, pf_info->vport, flags,
+                                                             static_cast<uint32_t>(profile_id & 0xFFFFu));
+    if (rc != DPP_OK) {
+        return VEXA_DEV_ERR_CALLEE(dev.device_id, rc, "dpp_agent_channel_plcr_profileid_release");
+    }
+    return dpp_qos_done(pf_info, __func__);
+}
+
+/* The firmware writes the profile; the record travels unchanged and the
+ * firmware judges its values. */
+DPP_STATUS dpp_car_profile_cfg_set(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t pkt_sign, uint32_t profile_id,
+                                   void *p_car_profile_cfg)
+{
+    DPP_DEV_T dev = {};
+    if (DPP_STATUS rc = DPP_QOS_ENTER(pf_info, &dev)) {
+        return rc;
+    }
+    if (p_car_profile_cfg == nullptr) {
+        return VEXA_ERR_POINT_NULL();
+    }
+    DPP_STATUS rc = dpp_agent_channel_plcr_car_rate(&dev, car_type, pkt_sign, profile_id, p_car_profile_cfg);
+    if (rc != DPP_OK) {
+        return VEXA_DEV_ERR_CALLEE(dev.device_id, rc, "dpp_agent_channel_plcr_car_rate");
+    }
+    return dpp_qos_done(pf_info, __func__);
+}
+
+DPP_STATUS dpp_car_profile_cfg_get(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t pkt_sign, uint32_t profile_id,
+                                   void *p_car_profile_cfg)
+{
+    DPP_DEV_T dev = {};
+    if (DPP_STATUS rc = DPP_QOS_ENTER(pf_info, &dev)) {
+        return rc;
+    }
+    DPP_STATUS rc = dpp_stat_car_profile_cfg_get(&dev, car_type, pkt_sign, profile_id, p_car_profile_cfg);
+    if (rc != DPP_OK) {
+        return VEXA_DEV_ERR_CALLEE(dev.device_id, rc, "dpp_stat_car_profile_cfg_get");
+    }
+    return dpp_qos_done(pf_info, __func__);
+}
+
+DPP_STATUS dpp_car_queue_cfg_set(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t flow_id, uint32_t drop_flag,
+                                 uint32_t plcr_en, uint32_t profile_id)
+{
+    DPP_DEV_T dev = {};
+    if (DPP_STATUS rc = DPP_QOS_ENTER(pf_info, &dev)) {
+        return rc;
+    }
+    DPP_STATUS rc = dpp_stat_car_queue_cfg_set(&dev, car_type, flow_id, drop_flag, plcr_en, profile_id);
+    if (rc != DPP_OK) {
+        return VEXA_DEV_ERR_CALLEE(dev.device_id, rc, "dpp_stat_car_queue_cfg_set");
+    }
+    return dpp_qos_done(pf_info, __func__);
+}
+
+DPP_STATUS dpp_car_queue_cfg_get(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t flow_id, uint32_t *p_drop_flag,
+                                 uint32_t *p_plcr_en, uint32_t *p_profile_id)
+{
+    DPP_DEV_T dev = {};
+    if (DPP_STATUS rc = DPP_QOS_ENTER(pf_info, &dev)) {
+        return rc;
+    }
+    DPP_STATUS rc = dpp_stat_car_queue_cfg_get(&dev, car_type, flow_id, p_drop_flag, p_plcr_en, p_profile_id);
+    if (rc != DPP_OK) {
+        return VEXA_DEV_ERR_CALLEE(dev.device_id, rc, "dpp_stat_car_queue_cfg_get");
+    }
+    return dpp_qos_done(pf_info, __func__);
+}
+
+DPP_STATUS dpp_car_queue_map_set(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t flow_id, uint32_t map_flow_id,
+                                 uint32_t map_sp)
+{
+    DPP_DEV_T dev = {};
+    if (DPP_STATUS rc = DPP_QOS_ENTER(pf_info, &dev)) {
+        return rc;
+    }
+    DPP_STATUS rc = dpp_stat_car_queue_map_set(&dev, car_type, flow_id, map_flow_id, map_sp);
+    if (rc != DPP_OK) {
+        return VEXA_DEV_ERR_CALLEE(dev.device_id, rc, "dpp_stat_car_queue_map_set");
+    }
+    return dpp_qos_done(pf_info, __func__);
+}
+
+DPP_STATUS dpp_car_queue_map_get(DPP_PF_INFO_T *pf_info, uint32_t car_type, uint32_t flow_id,
+                                 uint32_t *p_map_flow_id, uint32_t *p_map_sp)
+{
+    DPP_DEV_T dev = {};
+    if (DPP_STATUS rc = DPP_QOS_ENTER(pf_info, &dev)) {
+        return rc;
+    }
+    DPP_STATUS rc = dpp_stat_car_queue_map_get(&dev, car_type, flow_id, p_map_flow_id, p_map_sp);
+    if (rc != DPP_OK) {
+        return VEXA_DEV_ERR_CALLEE(dev.device_id, rc, "dpp_stat_car_queue_map_get");
+    }
     return dpp_qos_done(pf_info, __func__);
 }
 
