@@ -274,6 +274,47 @@ TEST_F(DtbTabDump, Failures)
     ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev, q, e), DPP_OK);
 }
 
+// Dump commands the NP refuses: the element completes with 0x555555xx,
+// which the module never takes for done, and the adapter logs the breach.
+TEST_F(DtbTabDump, NpRefusesMalformedDumps)
+{
+    ASSERT_EQ(dpp_dtb_dump_table_overtime_set(20), DPP_OK);
+    struct Case {
+        const char *desc;
+        std::vector<Fld> fields;   // the destination is added
+        uint8_t status;
+    };
+    const Case cases[] = {
+        {"valid bit clear", {{126, 2, 0}, {83, 20, 1}}, 0x01},
+        {"ZCAM width 3", {{127, 1, 1}, {126, 2, 2}, {97, 10, 1}, {65, 2, 3}}, 0x02},
+        {"eRAM rows past 0x7FFFF", {{127, 1, 1}, {106, 19, 0x7FFFF}, {83, 20, 2}}, 0x03},
+        {"ZCAM zcell rows past 511", {{127, 1, 1}, {126, 2, 2}, {116, 9, 0x1FF}, {97, 10, 2}, {65, 2, 2}}, 0x03},
+        {"eTCAM rows past 511", {{127, 1, 1}, {126, 2, 3}, {121, 9, 0x1FF}, {112, 8, 0xFF}, {91, 10, 2}}, 0x03},
+        {"eTCAM eight slices in a width of four", {{127, 1, 1}, {126, 2, 3}, {112, 8, 0xFF}, {91, 10, 1}, {81, 2, 1}},
+         0x06},
+        {"eTCAM without slices", {{127, 1, 1}, {126, 2, 3}, {91, 10, 1}}, 0x06},
+        {"a bit outside every field", {{127, 1, 1}, {110, 1, 1}, {83, 20, 1}}, 0x06},
+    };
+    for (const auto &c : cases) {
+        uint32_t e = 99;
+        ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&dev, q, &e), DPP_OK);
+        uint64_t dst = up_elem_bus(e) + 16;
+        std::vector<Fld> fields = c.fields;
+        fields.push_back({63, 32, dst >> 32});
+        fields.push_back({31, 32, dst & 0xFFFFFFFF});
+        Bytes cmd = pack(fields);
+        std::vector<uint32_t> desc(4);
+        std::memcpy(desc.data(), cmd.data(), 16);
+        ASSERT_EQ(dpp_dtb_tab_up_info_set(&dev, q, e, 0, 4, 4, desc.data()), DPP_OK) << c.desc;
+        EXPECT_EQ(dpp_dtb_tab_up_success_status_check(&dev, q, e), 1u) << c.desc;
+        EXPECT_EQ(up_ack(e), 0x55555500u | c.status) << c.desc;
+        EXPECT_EQ(bed.violations().size(), 1u) << c.desc;
+        bed.clear_violations();
+        // given up by the time-out; taken back by hand
+        ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev, q, e), DPP_OK);
+    }
+}
+
 // Interrupt mode: the dump element asks for the completion interrupt and
 // the queue's finish event is cleared after the copy.
 TEST_F(DtbTabDump, InterruptMode)
@@ -311,7 +352,6 @@ TEST_F(DtbTabDump, DumpIntoACallersBuffer)
     uint64_t phy = 0, vir = 0;
     const uint32_t rows = 2048;   // 32 KiB
     ASSERT_EQ(dtb_sdt_dump_dma_alloc(&dev, rows * 16, &phy, &vir), DPP_OK);
-    Bytes image;
     for (uint32_t r = 0; r < rows; r += 511) {
         ASSERT_TRUE(bed.set_eram_row(0, 0x100 + r, pattern(16, static_cast<uint8_t>(r))));
     }

@@ -44,7 +44,7 @@ struct Fld {
 };
 
 // Pack fields into a 16-byte command, byte 0 holding bits 127..120.
-inline Bytes pack(std::initializer_list<Fld> fields)
+inline Bytes pack(const std::vector<Fld> &fields)
 {
     Bytes c(16, 0);
     for (const Fld &f : fields) {

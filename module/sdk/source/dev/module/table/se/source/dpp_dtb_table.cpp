@@ -235,7 +235,9 @@ DPP_STATUS dpp_dtb_dump_form_encode(DPP_DEV_T *dev, uint32_t dump_type, const ui
 {
     const DPP_DTB_TABLE_T *p_table = &g_dpp_dtb_dump_info[dump_type];
     if (g_dtb_print_en != 0) {
-        VEXA_COMM_PRINT("%s", title);
+        if (title != nullptr) {
+            VEXA_COMM_PRINT("%s", title);
+        }
         dpp_dtb_dump_form_print(p_table, p_form, p_labels);
     }
     __builtin_memset(p_cmd, 0, DPP_DTB_TABLE_CMD_SIZE_BYTE);
@@ -283,7 +285,8 @@ DPP_STATUS dpp_dtb_zcam_dump_cmd_build(DPP_DEV_T *dev, uint32_t addr, uint32_t t
         VEXA_COMM_PRINT("dpp_dtb_zcam_dump_info_write: \n");
         VEXA_COMM_DBGCNT32_PRINT("addr", addr);
     }
-    return dpp_dtb_dump_form_encode(dev, DTB_DUMP_ZCAM, &form.valid, p_cmd, "", k_labels);
+    /* title and packed address printed above */
+    return dpp_dtb_dump_form_encode(dev, DTB_DUMP_ZCAM, &form.valid, p_cmd, nullptr, k_labels);
 }
 
 DPP_STATUS dpp_dtb_etcam_dump_cmd_build(DPP_DEV_T *dev, const ETCAM_DUMP_INFO_T *p_info, uint32_t addr_high32,
@@ -314,8 +317,8 @@ DPP_STATUS dpp_dtb_dump_entry_check(DPP_DEV_T *dev, DPP_DTB_ENTRY_T *p_entry)
 }
 
 /*
- * How much a dump on this element may write: the element's own payload,
- * or, when the element was pointed at a caller's buffer, that buffer.
+ * How much a dump on this element may write: the element's own payload;
+ * a caller's buffer pointed at by the element is the caller's business.
  */
 DPP_STATUS dpp_dtb_dump_dst_capacity_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t element_id, uint64_t *p_size)
 {
@@ -330,11 +333,14 @@ DPP_STATUS dpp_dtb_dump_dst_capacity_get(DPP_DEV_T *dev, uint32_t queue_id, uint
         VEXA_COMM_TRACE_ERROR("dtb slot %d queue %d is not init.\n", dev->pcie_channel.slot, queue_id);
         return DPP_RC_DTB_QUEUE_NOT_INIT;
     }
-    if (info.tab_up.user_addr[element_id].user_flag == 1) {
+    uint64_t payload = info.tab_up.item_size > DPP_DTB_ITEM_ACK_SIZE ? info.tab_up.item_size - DPP_DTB_ITEM_ACK_SIZE
+                                                                     : 0;
+    const DPP_DTB_TAB_UP_USER_ADDR_T &user = info.tab_up.user_addr[element_id];
+    if (user.user_flag == 1) {
         *p_size = UINT64_MAX;
         return DPP_OK;
     }
-    *p_size = info.tab_up.item_size > DPP_DTB_ITEM_ACK_SIZE ? info.tab_up.item_size - DPP_DTB_ITEM_ACK_SIZE : 0;
+    *p_size = payload;
     return DPP_OK;
 }
 
