@@ -345,32 +345,67 @@ TEST_F(DtbTabDump, PrintSwitch)
               std::string::npos);
 }
 
-// A dump into a caller's buffer pointed at the element: the result may be
-// larger than an element and is read from the buffer.
+// Dumps into a caller's buffer: a buffer registered for an SDT number takes
+// results of its registered size (mend M3: one byte more is refused); a
+// buffer pointed at by hand, whose size nobody knows, no more than an
+// element's payload.
 TEST_F(DtbTabDump, DumpIntoACallersBuffer)
 {
-    uint64_t phy = 0, vir = 0;
     const uint32_t rows = 2048;   // 32 KiB
+    uint64_t phy = 0, vir = 0, phy2 = 0, vir2 = 0;
     ASSERT_EQ(dtb_sdt_dump_dma_alloc(&dev, rows * 16, &phy, &vir), DPP_OK);
+    ASSERT_EQ(dtb_sdt_dump_dma_alloc(&dev, rows * 16, &phy2, &vir2), DPP_OK);
+    ASSERT_EQ(dpp_dtb_dump_addr_rb_init(&dev, q), DPP_OK);
+    ASSERT_EQ(dpp_dtb_dump_sdt_addr_set(&dev, q, 7, phy, vir, rows * 16), DPP_OK);
     for (uint32_t r = 0; r < rows; r += 511) {
         ASSERT_TRUE(bed.set_eram_row(0, 0x100 + r, pattern(16, static_cast<uint8_t>(r))));
     }
-    uint32_t e = 99;
-    ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&dev, q, &e), DPP_OK);
-    ASSERT_EQ(dpp_dtb_tab_up_item_user_addr_set(&dev, q, e, phy, vir), DPP_OK);
-    EXPECT_EQ(dst_of(e), phy);
-    uint32_t desc[4] = {};
-    ASSERT_EQ(dpp_dtb_smmu0_dump_info_write(&dev, 0x100, rows, static_cast<uint32_t>(phy >> 32),
-                                            static_cast<uint32_t>(phy), desc),
-              DPP_OK);
-    std::vector<uint32_t> out(rows * 4, 0);
-    ASSERT_EQ(dpp_dtb_write_dump_desc_info(&dev, q, e, desc, rows * 4, 4, out.data()), DPP_OK);
-    for (uint32_t r = 0; r < rows; r += 511) {
-        Bytes want = pattern(16, static_cast<uint8_t>(r));
-        EXPECT_EQ(std::vector<uint32_t>(out.begin() + 4 * r, out.begin() + 4 * r + 4), be_words(want)) << r;
+    std::vector<uint32_t> out((rows + 1) * 4, 0);
+
+    struct Case {
+        const char *desc;
+        bool registered;
+        uint32_t depth;
+        DPP_STATUS want;
+    };
+    const Case cases[] = {
+        {"registered buffer, its whole size", true, rows, DPP_OK},
+        {"registered buffer, one row more", true, rows + 1, 0x1205},
+        {"unregistered buffer, one payload", false, kPayload / 16, DPP_OK},
+        {"unregistered buffer, one row more", false, kPayload / 16 + 1, 0x1205},
+    };
+    for (const auto &c : cases) {
+        uint32_t e = 99;
+        uint64_t to = phy;
+        if (c.registered) {
+            ASSERT_EQ(dpp_dtb_dump_addr_set(&dev, q, 7, &e), DPP_OK) << c.desc;
+        } else {
+            to = phy2;
+            ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&dev, q, &e), DPP_OK) << c.desc;
+            ASSERT_EQ(dpp_dtb_tab_up_item_user_addr_set(&dev, q, e, phy2, vir2), DPP_OK) << c.desc;
+        }
+        EXPECT_EQ(dst_of(e), to) << c.desc;
+        uint32_t desc[4] = {};
+        ASSERT_EQ(dpp_dtb_smmu0_dump_info_write(&dev, 0x100, c.depth, static_cast<uint32_t>(to >> 32),
+                                                static_cast<uint32_t>(to), desc),
+                  DPP_OK);
+        size_t jobs = kicks();
+        EXPECT_EQ(dpp_dtb_write_dump_desc_info(&dev, q, e, desc, c.depth * 4, 4, out.data()), c.want) << c.desc;
+        EXPECT_EQ(kicks(), jobs + (c.want == DPP_OK ? 1 : 0)) << c.desc;
+        EXPECT_EQ(up_ack(e), 0u) << c.desc;
+        EXPECT_EQ(dpp_dtb_mgr_get(0, 0)->queue_info[q].tab_up.user_addr[e].user_flag, 0u) << c.desc;
+        if (c.want == DPP_OK) {
+            for (uint32_t r = 0; r < c.depth; r += 511) {
+                Bytes want = pattern(16, static_cast<uint8_t>(r));
+                EXPECT_EQ(std::vector<uint32_t>(out.begin() + 4 * r, out.begin() + 4 * r + 4), be_words(want))
+                    << c.desc << " row " << r;
+            }
+        }
     }
-    EXPECT_EQ(up_ack(e), 0u);
+    ASSERT_EQ(dpp_dtb_dump_sdt_addr_clear(&dev, q, 7), DPP_OK);
+    ASSERT_EQ(dpp_dtb_dump_addr_rb_destroy(&dev, q), DPP_OK);
     ASSERT_EQ(dtb_sdt_dump_dma_release(&dev, rows * 16, phy, vir), DPP_OK);
+    ASSERT_EQ(dtb_sdt_dump_dma_release(&dev, rows * 16, phy2, vir2), DPP_OK);
 }
 
 } // namespace

@@ -317,8 +317,32 @@ DPP_STATUS dpp_dtb_dump_entry_check(DPP_DEV_T *dev, DPP_DTB_ENTRY_T *p_entry)
 }
 
 /*
- * How much a dump on this element may write: the element's own payload;
- * a caller's buffer pointed at by the element is the caller's business.
+ * Room behind a caller's destination: the dump-address registry of the
+ * queue knows every buffer registered for whole-table dumps; the caller
+ * holds the queue's registry mutex around the dump.  0 when the address
+ * lies in no registered buffer.
+ */
+uint64_t dpp_dtb_dump_user_buff_room(DPP_DEV_T *dev, uint32_t queue_id, uint64_t phy_addr)
+{
+    VEXA_RB_CFG *p_rb = dpp_dtb_dump_addr_rb_get(dev, queue_id);
+    if (p_rb == nullptr || p_rb->is_init == 0) {
+        return 0;
+    }
+    for (D_NODE *p_ln = p_rb->tn_list.p_next; p_ln != nullptr; p_ln = p_ln->next) {
+        const auto *p_tn = static_cast<const VEXA_RB_TN *>(p_ln->data);
+        const auto *p_rec = static_cast<const DPP_DTB_DUMP_ADDR_INFO_T *>(p_tn->p_key);
+        if (phy_addr >= p_rec->phyAddr && phy_addr - p_rec->phyAddr < p_rec->size) {
+            return p_rec->size - (phy_addr - p_rec->phyAddr);
+        }
+    }
+    return 0;
+}
+
+/*
+ * How much a dump on this element may write: the element's own payload,
+ * or, when the element was pointed at a caller's buffer, what the
+ * registered buffer holds from there.  A buffer that was never registered
+ * has no known size; a result there may not exceed one payload either.
  */
 DPP_STATUS dpp_dtb_dump_dst_capacity_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t element_id, uint64_t *p_size)
 {
@@ -337,7 +361,8 @@ DPP_STATUS dpp_dtb_dump_dst_capacity_get(DPP_DEV_T *dev, uint32_t queue_id, uint
                                                                      : 0;
     const DPP_DTB_TAB_UP_USER_ADDR_T &user = info.tab_up.user_addr[element_id];
     if (user.user_flag == 1) {
-        *p_size = UINT64_MAX;
+        uint64_t room = dpp_dtb_dump_user_buff_room(dev, queue_id, user.phy_addr);
+        *p_size = room != 0 ? room : payload;
         return DPP_OK;
     }
     *p_size = payload;
