@@ -321,7 +321,6 @@ public:
     EtcamSlice etcam_slice(uint16_t slot, uint32_t block, uint32_t row, uint32_t slice) const;
     bool set_etcam_slice(uint16_t slot, uint32_t block, uint32_t row, uint32_t slice, const EtcamSlice &s);
 
-
 private:
     std::unique_ptr<BedImpl> impl_;
 };
