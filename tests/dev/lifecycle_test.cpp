@@ -2,13 +2,63 @@
 #include "dev_test_util.h"
 
 #include "dpp_drv_init.h"
+#include "dpp_dtb.h"
 #include "dpp_init.h"
 #include "dpp_np_init.h"
+#include "dpp_sdt_mgr.h"
 
 using dev_test::log_count;
 using dev_test::pf;
 
 namespace {
+
+// The log records containing one of `keys`, in the order written, each
+// shown as the first of `expected` it contains (itself when none), so that
+// a comparison with `expected` checks both the lines and their order.
+std::vector<std::string> log_lines_in_order(const std::vector<std::string> &keys,
+                                            const std::vector<std::string> &expected)
+{
+    std::vector<std::string> out;
+    for (const auto &r : np_log_records()) {
+        std::string text(r.text);
+        bool wanted = false;
+        for (const std::string &k : keys) {
+            wanted = wanted || text.find(k) != std::string::npos;
+        }
+        if (!wanted) {
+            continue;
+        }
+        std::string shown = text;
+        for (const std::string &e : expected) {
+            if (text.find(e) != std::string::npos) {
+                shown = e;
+                break;
+            }
+        }
+        out.push_back(shown);
+    }
+    return out;
+}
+
+// Bookkeeping that makes a teardown step fail after it has released its
+// object: the count it decrements is already zero.
+struct BrokenCounts {
+    bool sdt_tables;    // dpp_sdt_mgr_destroy fails
+    bool devices;       // dpp_dev_del fails
+};
+
+void break_counts(const BrokenCounts &b)
+{
+    if (b.sdt_tables) {
+        g_sdt_mgr.channel_num = 0;
+    }
+    if (b.devices) {
+        dpp_dev_mgr_get()->device_num = 0;
+    }
+}
+
+const char k_sdt_count_line[] = "[Error:VALUE[val0=0x0] INVALID] [val1=0x1] ! FUNCTION :dpp_sdt_mgr_destroy !\n";
+const char k_dev_count_line[] = "[Error:VALUE[val0=0x0] INVALID] [val1=0x1] ! FUNCTION :dpp_dev_del !\n";
 
 class Lifecycle : public ::testing::Test {
 protected:
@@ -223,6 +273,87 @@ TEST_F(Lifecycle, FlowInitFlags)
     }
     dpp_np_exit();
     EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+}
+
+// Unload never stops: whichever teardown step fails, the later ones still
+// run, in order, and the unload ends with its success line.
+TEST_F(Lifecycle, UnloadRunsEveryStepPastAFailure)
+{
+    const std::string sdt_fail = "[ErrorCode:0x1205] !-- dpp_np_online_uninstall Call dpp_sdt_mgr_destroy Fail!\n";
+    const std::string dev_fail = "[ErrorCode:0x1205] !-- dpp_np_online_uninstall Call dpp_dev_del Fail!\n";
+    struct Case {
+        const char *what;
+        BrokenCounts broken;
+        std::vector<std::string> failure_lines;   // between the DTB managers and the success line
+    } cases[] = {
+        {"nothing fails", {false, false}, {}},
+        {"the SDT manager fails", {true, false}, {k_sdt_count_line, sdt_fail}},
+        {"the device record fails", {false, true}, {k_dev_count_line, dev_fail}},
+        {"both fail", {true, true}, {k_sdt_count_line, sdt_fail, k_dev_count_line, dev_fail}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(dpp_np_init(), 0);
+        ASSERT_EQ(dpp_dtb_mgr_create(3, 0), DPP_OK);   // a slot's DTB manager left by a vport
+        break_counts(c.broken);
+
+        vxp_user_log_clear();
+        dpp_np_exit();
+
+        std::vector<std::string> expected = {
+            "[dpp_np_exit] start.\n",
+            "[dpp_netlink_exit] start.\n",
+            "[dpp_netlink_exit] success.\n",
+            "dpp_dtb_mgr_destory:slot 3 dev 0 done!!!",
+        };
+        expected.insert(expected.end(), c.failure_lines.begin(), c.failure_lines.end());
+        expected.push_back("[dpp_np_exit] success.\n");
+        EXPECT_EQ(log_lines_in_order({"[dpp_np_exit]", "[dpp_netlink_exit]", "dpp_dtb_mgr_destory", "INVALID]",
+                                      "Fail!"},
+                                     expected),
+                  expected);
+        // every step did its work
+        EXPECT_EQ(dpp_dtb_mgr_get(3, 0), nullptr);
+        EXPECT_EQ(g_sdt_mgr.sdt_tbl_array[0], nullptr);
+        EXPECT_EQ(dpp_dev_mgr_get(), nullptr);
+        EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+        EXPECT_EQ(vxp_user_kmalloc_live(), live_start_);
+    }
+}
+
+// The undo of a device bring-up releases what exists and resets the
+// manager's state even when a step fails; it returns the first failure.
+TEST_F(Lifecycle, DeviceUninitRunsEveryStepPastAFailure)
+{
+    const std::string sdt_fail = "[ErrorCode:0x1205] !-- dpp_uninit Call dpp_sdt_mgr_destroy Fail!\n";
+    const std::string dev_fail = "[ErrorCode:0x1205] !-- dpp_uninit Call dpp_dev_del Fail!\n";
+    struct Case {
+        const char *what;
+        BrokenCounts broken;
+        DPP_STATUS rc;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"nothing fails", {false, false}, DPP_OK, {}},
+        {"the SDT manager fails", {true, false}, VEXA_RC_VALUE_INVALID, {k_sdt_count_line, sdt_fail}},
+        {"the device record fails", {false, true}, VEXA_RC_VALUE_INVALID, {k_dev_count_line, dev_fail}},
+        {"both fail", {true, true}, VEXA_RC_VALUE_INVALID, {k_sdt_count_line, sdt_fail, k_dev_count_line, dev_fail}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(dpp_init(0), DPP_OK);
+        DPP_DEV_T dev{};
+        dev.pcie_channel.slot = 7;
+        ASSERT_EQ(dpp_flow_init_status_set(&dev, 1), DPP_OK);
+        break_counts(c.broken);
+
+        vxp_user_log_clear();
+        EXPECT_EQ(dpp_uninit(0), c.rc);
+        EXPECT_EQ(log_lines_in_order({"INVALID]", "Fail!"}, c.lines), c.lines);
+        EXPECT_EQ(g_sdt_mgr.sdt_tbl_array[0], nullptr);
+        EXPECT_EQ(dpp_dev_mgr_get(), nullptr) << "the manager is reset";
+        EXPECT_EQ(dpp_flow_init_status[7], 0u) << "the flow flags are cleared";
+        EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+    }
 }
 
 TEST_F(Lifecycle, OnlineUninstallWithoutDevice)

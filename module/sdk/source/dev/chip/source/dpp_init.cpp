@@ -43,23 +43,35 @@ DPP_STATUS dpp_init(uint32_t dev_id)
     return DPP_OK;
 }
 
+/*
+ * Every step runs whatever an earlier one returned: a record left behind by
+ * a failed step must not keep the manager's state alive.  Each failure is
+ * logged; the first one is returned.
+ */
 DPP_STATUS dpp_uninit(uint32_t dev_id)
 {
     if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, dev_id, 0, k_dev_id_max)) {
         return rc;
     }
+    DPP_STATUS first = DPP_OK;
+    auto note = [&first](DPP_STATUS rc) {
+        if (first == DPP_OK) {
+            first = rc;
+        }
+    };
+
     if (DPP_STATUS rc = dpp_sdt_mgr_destroy(dev_id)) {
-        (void)VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_sdt_mgr_destroy");
+        note(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_sdt_mgr_destroy"));
     }
-    if (dpp_dev_mgr_get() == nullptr) {
-        return DPP_OK;
-    }
-    if (DPP_STATUS rc = dpp_dev_del(dev_id)) {
-        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dev_del");
+    /* without a manager there is no record to delete */
+    if (dpp_dev_mgr_get() != nullptr) {
+        if (DPP_STATUS rc = dpp_dev_del(dev_id)) {
+            note(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dev_del"));
+        }
     }
     dpp_flow_init_status_init();
     dpp_dev_uninit();
-    return DPP_OK;
+    return first;
 }
 
 } // extern "C"
