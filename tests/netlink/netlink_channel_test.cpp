@@ -267,7 +267,9 @@ TEST_F(Netlink, ReplyPayloadAllocationFails)
 }
 
 // Requests from many senders run side by side; each gets one reply.
-TEST_F(Netlink, ConcurrentSenders)
+class NetlinkThreads : public Loaded {};
+
+TEST_F(NetlinkThreads, ConcurrentSenders)
 {
     constexpr int kThreads = 8;
     constexpr int kEach = 40;

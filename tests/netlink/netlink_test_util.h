@@ -57,22 +57,29 @@ inline uint16_t get16(const std::vector<uint8_t> &b, size_t at)
 // Header (nlmsg_len, type, flags, seq, pid) followed by body.
 inline std::vector<uint8_t> frame(uint32_t nlmsg_len, uint16_t flags, const std::vector<uint8_t> &body)
 {
-    std::vector<uint8_t> b(16, 0);
+    // Sized once and the body copied in: GCC 12 at -O3 reports a false
+    // -Warray-bounds inside libstdc++ for a range insert behind a 16-byte
+    // vector.
+    std::vector<uint8_t> b(16 + body.size(), 0);
     put32(b, 0, nlmsg_len);
     put16(b, 4, 0x1234);      // type: ignored
     put16(b, 6, flags);
     put32(b, 8, 0xA5A5A5A5);  // seq: ignored
     put32(b, 12, 4242);       // pid: ignored
-    b.insert(b.end(), body.begin(), body.end());
+    if (!body.empty()) {
+        std::memcpy(b.data() + 16, body.data(), body.size());
+    }
     return b;
 }
 
 // A well-formed request: id, then body.
 inline std::vector<uint8_t> request(uint32_t id, const std::vector<uint8_t> &body = {})
 {
-    std::vector<uint8_t> payload(4);
+    std::vector<uint8_t> payload(4 + body.size(), 0);
     put32(payload, 0, id);
-    payload.insert(payload.end(), body.begin(), body.end());
+    if (!body.empty()) {
+        std::memcpy(payload.data() + 4, body.data(), body.size());
+    }
     return frame(static_cast<uint32_t>(16 + payload.size()), 0x1, payload);
 }
 

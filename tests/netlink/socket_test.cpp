@@ -90,7 +90,9 @@ private:
     sockaddr_un server_;
 };
 
-class Socket : public Loaded {
+// The socket's receive thread runs the module's input callback beside the
+// test's own thread.
+class SocketThreads : public Loaded {
 protected:
     void SetUp() override
     {
@@ -111,7 +113,7 @@ protected:
     std::string path_;
 };
 
-TEST_F(Socket, FileIsOwnerOnly)
+TEST_F(SocketThreads, FileIsOwnerOnly)
 {
     struct stat st {};
     ASSERT_EQ(lstat(path_.c_str(), &st), 0);
@@ -120,7 +122,7 @@ TEST_F(Socket, FileIsOwnerOnly)
     EXPECT_EQ(st.st_uid, geteuid());
 }
 
-TEST_F(Socket, MembersGetTheReply)
+TEST_F(SocketThreads, MembersGetTheReply)
 {
     Client c(path_);
     ASSERT_EQ(c.membership('+'), 0);
@@ -150,7 +152,7 @@ TEST_F(Socket, MembersGetTheReply)
     EXPECT_EQ(tap_.take().size(), 1u) << "the tap still listens";
 }
 
-TEST_F(Socket, EveryMemberGetsEachReply)
+TEST_F(SocketThreads, EveryMemberGetsEachReply)
 {
     Client a(path_);
     Client b(path_);
@@ -164,7 +166,7 @@ TEST_F(Socket, EveryMemberGetsEachReply)
     EXPECT_TRUE(quiet.receive(300).empty());
 }
 
-TEST_F(Socket, GoneMemberIsDropped)
+TEST_F(SocketThreads, GoneMemberIsDropped)
 {
     {
         Client gone(path_);
@@ -183,7 +185,7 @@ TEST_F(Socket, GoneMemberIsDropped)
 
 // The sender's credentials decide: a process without CAP_NET_ADMIN can
 // neither join group 1 nor run a command, even when the file lets it send.
-TEST_F(Socket, UnprivilegedPeer)
+TEST_F(SocketThreads, UnprivilegedPeer)
 {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to drop to another user";
@@ -244,7 +246,8 @@ TEST_F(Socket, UnprivilegedPeer)
     EXPECT_EQ(tap_.take().size(), 1u) << "only the privileged request was answered";
 }
 
-class SocketFile : public ::testing::Test {
+// A load that serves the socket starts its receive thread.
+class SocketFileThreads : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -269,7 +272,7 @@ protected:
 };
 
 // A socket file left behind by a dead server is replaced.
-TEST_F(SocketFile, StaleSocketIsReplaced)
+TEST_F(SocketFileThreads, StaleSocketIsReplaced)
 {
     int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
     sockaddr_un a = unix_addr(path_);
@@ -284,7 +287,7 @@ TEST_F(SocketFile, StaleSocketIsReplaced)
 
 // A live server's socket, or a file that is not a socket, is left alone and
 // the load fails.
-TEST_F(SocketFile, BusyPathFailsTheLoad)
+TEST_F(SocketFileThreads, BusyPathFailsTheLoad)
 {
     int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
     sockaddr_un a = unix_addr(path_);
