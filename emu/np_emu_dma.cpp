@@ -207,7 +207,21 @@ bool BedImpl::dma_write(Adapter &a, DtbChannel ch, uint64_t bus, const void *in,
     if (host == nullptr) {
         return false;
     }
-    std::memcpy(host, in, len);
+    // The device writes word by word: a host that reads the memory while
+    // the engine writes it (a diagnostic print of a given-up element) sees
+    // whole words, never a torn copy.
+    const auto *src = static_cast<const uint8_t *>(in);
+    size_t i = 0;
+    if ((reinterpret_cast<uintptr_t>(host) & 3) == 0) {
+        for (; i + 4 <= len; i += 4) {
+            uint32_t w;
+            std::memcpy(&w, src + i, 4);
+            __atomic_store_n(reinterpret_cast<uint32_t *>(host + i), w, __ATOMIC_RELAXED);
+        }
+    }
+    for (; i < len; i++) {
+        __atomic_store_n(host + i, src[i], __ATOMIC_RELAXED);
+    }
     return true;
 }
 

@@ -271,6 +271,34 @@ TEST_F(DtbQueue, LateCompletionIsNotTakenByTheNextUser)
     EXPECT_EQ(e, 1u) << "ring init forgets what was given up";
 }
 
+// A time-out whose element print cannot allocate returns the print's
+// status, but the element is given up all the same: once the late
+// completion lands the probe takes it back instead of leaving it busy.
+TEST_F(DtbQueue, TimedOutElementIsGivenUpWhenItsPrintFails)
+{
+    bed.set_dtb_queue_timing(0, q, 0, {Mode::hold, 0});
+    uint32_t e = 99;
+    auto words = as_words(eram64_block(1));
+    ASSERT_EQ(dpp_dtb_tab_down_info_set(&dev, q, 0, static_cast<uint32_t>(words.size()), words.data(), &e), DPP_OK);
+    ASSERT_EQ(e, 0u);
+    vxp_user_kmalloc_fail_nth(1);
+    EXPECT_EQ(dpp_dtb_tab_down_success_status_check(&dev, q, e), 0xd0cu);
+    vxp_user_kmalloc_fail_nth(0);
+    EXPECT_EQ(log_count("Alloc dtb item buffer faild!!!"), 1u);
+    EXPECT_EQ(down_ack(0), kAckBusy);
+
+    bed.set_dtb_queue_timing(0, q, 0, {Mode::immediate, 0});
+    bed.dtb_release(0, q, 1);
+    EXPECT_EQ(down_ack(0), kDownOk) << "the late completion landed";
+    // elements 1..31, then the probe wraps and takes element 0 back
+    for (uint32_t i = 1; i < 32; i++) {
+        ASSERT_EQ(write_block(eram64_block(1), &e), DPP_OK);
+        EXPECT_EQ(e, i);
+    }
+    ASSERT_EQ(write_block(eram64_block(1), &e), DPP_OK);
+    EXPECT_EQ(e, 0u);
+}
+
 // Held completions: the hardware's free count reaches 0 (0xd04); with a
 // count left but every element marked the probe gives up (0xd05).
 TEST_F(DtbQueue, QueueFullAndItemBusy)

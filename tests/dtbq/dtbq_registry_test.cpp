@@ -305,16 +305,20 @@ TEST_F(DtbqRegistry, DumpElementFailures)
 // One dump through a registered buffer, the way the hash dumps run it:
 // under the registry mutex, attach, dump, detach.  Whatever the outcome the
 // registration is gone afterwards; the buffer is released unless the dump
-// timed out, since the NP may still write into it.
+// timed out, since the NP may still write into it -- also when a print of
+// the time-out fails and its status is what the wait returns.
 TEST_F(DtbqRegistry, DumpBufferLivesAsLongAsTheNpMayWriteIt)
 {
     struct Case {
         const char *desc;
         bool time_out;
+        bool print_fails;
+        DPP_STATUS wait_rc;
     };
     const Case cases[] = {
-        {"dump completes: buffer released", false},
-        {"dump times out: buffer kept", true},
+        {"dump completes: buffer released", false, false, DPP_OK},
+        {"dump times out: buffer kept", true, false, 1},
+        {"dump times out, element print cannot allocate: buffer kept", true, true, 0xd0c},
     };
     ASSERT_EQ(dpp_dtb_queue_release(&p->dev, DPP_DTB_QUEUE_NAME, q), DPP_OK);
     BroughtUp b = bring_up(*p, 0x0000);
@@ -326,6 +330,7 @@ TEST_F(DtbqRegistry, DumpBufferLivesAsLongAsTheNpMayWriteIt)
         bed.set_dtb_queue_timing(0, q, 1, {c.time_out ? Mode::hold : Mode::immediate, 0});
         ASSERT_EQ(dpp_dtb_dump_table_overtime_set(50), DPP_OK);
         uint64_t phy = 0, vir = 0;
+        uint32_t e = 99;
         size_t regions_before = bed.dma_regions(0).size();
         vxp_user_log_clear();
         {
@@ -337,12 +342,15 @@ TEST_F(DtbqRegistry, DumpBufferLivesAsLongAsTheNpMayWriteIt)
             EXPECT_EQ(registered_sdts(*p, q), std::vector<uint32_t>{130});
             EXPECT_EQ(bed.dma_regions(0).size(), regions_before + 1);
 
-            uint32_t e = 99;
             ASSERT_EQ(dpp_dtb_dump_addr_set(&p->dev, q, 130, &e), DPP_OK);
             auto desc = as_words(eram_dump_cmd(0x30, 2, phy));
             ASSERT_EQ(dpp_dtb_tab_up_info_set(&p->dev, q, e, 0, 8, 4, desc.data()), DPP_OK);
+            if (c.print_fails) {
+                vxp_user_kmalloc_fail_nth(1);
+            }
             DPP_STATUS rc = dpp_dtb_tab_up_success_status_check(&p->dev, q, e);
-            EXPECT_EQ(rc, c.time_out ? 1u : 0u);
+            vxp_user_kmalloc_fail_nth(0);
+            EXPECT_EQ(rc, c.wait_rc);
             if (rc == DPP_OK) {
                 uint32_t out[8] = {};
                 EXPECT_EQ(dpp_dtb_tab_up_data_get(&p->dev, q, e, 8, out), DPP_OK);
@@ -360,11 +368,17 @@ TEST_F(DtbqRegistry, DumpBufferLivesAsLongAsTheNpMayWriteIt)
         EXPECT_EQ(live, c.time_out);
         char line[160];
         std::snprintf(line, sizeof(line),
-                      "dtb slot 0 queue %u sdt_no 130: dump overtime, dump buffer phyAddr 0x%016llx size 0x4000 is "
-                      "kept, the NP may still write it.\n",
-                      q, static_cast<unsigned long long>(phy));
+                      "dtb slot 0 queue %u sdt_no 130: dump failed (0x%x), dump buffer phyAddr 0x%016llx size "
+                      "0x4000 is kept, the NP may still write it.\n",
+                      q, c.wait_rc, static_cast<unsigned long long>(phy));
         EXPECT_EQ(np_log_contains(line), c.time_out) << line;
         if (c.time_out) {
+            // given up but still marked: no reservation hands it out while
+            // the NP owns it
+            uint32_t up_e = 99;
+            ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&p->dev, q, &up_e), DPP_OK);
+            EXPECT_NE(up_e, e);
+            ASSERT_EQ(dpp_dtb_tab_up_item_release(&p->dev, q, up_e), DPP_OK);
             // the late completion lands in memory that is still there
             bed.dtb_release(0, q, 1);
             EXPECT_EQ(bed.dtb_pending(0, q), 0u);

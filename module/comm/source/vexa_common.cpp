@@ -177,6 +177,24 @@ DPP_STATUS ovf64(uint32_t dev_id, bool dev, Op op, uint64_t a, uint64_t b, const
 
 } // namespace vexa_check
 
+namespace {
+
+/*
+ * Callers on several threads allocate at once: each counter changes by one
+ * atomic read-modify-write computed by `next` from the value it replaces.
+ * Returns the value replaced.
+ */
+template <typename Next>
+uint32_t vexa_comm_counter_update(uint32_t *p_counter, Next next)
+{
+    uint32_t cur = __atomic_load_n(p_counter, __ATOMIC_RELAXED);
+    while (!__atomic_compare_exchange_n(p_counter, &cur, next(cur), true, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+    }
+    return cur;
+}
+
+} // namespace
+
 extern "C" {
 
 DPP_STATUS vexa_comm_index_check(uint32_t val, uint32_t min, uint32_t max)
@@ -220,37 +238,35 @@ void *ic_comm_malloc_memory(uint32_t size)
         return nullptr;
     }
 
-    if (g_vexa_malloc_num == UINT32_MAX) {
+    uint32_t num = vexa_comm_counter_update(&g_vexa_malloc_num,
+                                            [](uint32_t v) { return v == UINT32_MAX ? 0u : v + 1; });
+    if (num == UINT32_MAX) {
         VEXA_COMM_TRACE_ERROR("Note:g_vexap_malloc_num is maxvalue now, reset 0\n");
-        g_vexa_malloc_num = 0;
-    } else {
-        g_vexa_malloc_num++;
     }
 
-    if (static_cast<uint64_t>(g_vexa_malloc_size) + size < UINT32_MAX) {
-        g_vexa_malloc_size += size;
-    } else {
+    uint32_t total = vexa_comm_counter_update(&g_vexa_malloc_size, [size](uint32_t v) {
+        return static_cast<uint64_t>(v) + size < UINT32_MAX ? v + size : 0u;
+    });
+    if (static_cast<uint64_t>(total) + size >= UINT32_MAX) {
         VEXA_COMM_TRACE_INFO("Note:g_vexa_malloc_size[0x%x] and size[0x%x] sum is over maxvalue now, reset 0\n",
-                             g_vexa_malloc_size, size);
-        g_vexa_malloc_size = 0;
+                             total, size);
     }
 
     void *p = vxp_kmalloc(size);
-    if (p == nullptr && g_vexa_malloc_num != 0) {
+    if (p == nullptr) {
         /* nothing was handed out, so nothing will be freed: keep the live
          * count true, otherwise every failed allocation looks like a leak */
-        g_vexa_malloc_num--;
+        (void)vexa_comm_counter_update(&g_vexa_malloc_num, [](uint32_t v) { return v != 0 ? v - 1 : 0u; });
     }
     return p;
 }
 
 void ic_comm_free_record(void)
 {
-    if (g_vexa_malloc_num == 0) {
+    uint32_t num = vexa_comm_counter_update(&g_vexa_malloc_num, [](uint32_t v) { return v != 0 ? v - 1 : 0u; });
+    if (num == 0) {
         VEXA_COMM_TRACE_ERROR("Note:g_vexap_malloc_num is zero now\n");
-        return;
     }
-    g_vexa_malloc_num--;
 }
 
 DPP_STATUS ic_comm_memcpy(void *dest, const void *src, uint32_t n)

@@ -173,6 +173,33 @@ constexpr uint32_t dpp_dtb_done_pattern(uint32_t dir_flag)
     return dir_flag == DPP_DTB_DIR_UP_TYPE ? DPP_DTB_ACK_UP_DONE : DPP_DTB_ACK_DOWN_DONE;
 }
 
+/*
+ * The map of given-up elements is changed by the completion waits, which run
+ * without the queue mutex, and by the probe and ring init, which hold it:
+ * every change is one atomic operation.  A wait marks its element last, after
+ * it is done with the element's bookkeeping (release); the probe reads the
+ * map before it reuses that bookkeeping (acquire).
+ */
+inline void dpp_dtb_overtime_mark(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
+{
+    __atomic_fetch_or(&p_info->overtime_map[dir_flag], 1u << index, __ATOMIC_RELEASE);
+}
+
+inline bool dpp_dtb_overtime_marked(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
+{
+    return (__atomic_load_n(&p_info->overtime_map[dir_flag], __ATOMIC_ACQUIRE) & (1u << index)) != 0;
+}
+
+inline void dpp_dtb_overtime_unmark(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
+{
+    __atomic_fetch_and(&p_info->overtime_map[dir_flag], ~(1u << index), __ATOMIC_RELAXED);
+}
+
+inline void dpp_dtb_overtime_forget(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag)
+{
+    __atomic_store_n(&p_info->overtime_map[dir_flag], 0u, __ATOMIC_RELAXED);
+}
+
 DPP_STATUS dpp_dtb_dir_index_check(DPP_DEV_T *dev, uint32_t dir_flag, uint32_t index, const char *file, int line,
                                    const char *func)
 {
@@ -206,12 +233,11 @@ DPP_STATUS dpp_dtb_item_probe(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_I
             return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_item_ack_rd");
         }
         (*ring.p_wr_index)++;
-        uint32_t bit = 1u << index;
-        if ((p_info->overtime_map[dir_flag] & bit) != 0) {
+        if (dpp_dtb_overtime_marked(p_info, dir_flag, index)) {
             if ((ack >> 8) != dpp_dtb_done_pattern(dir_flag) && (ack & DPP_DTB_ACK_FREE_MASK) != 0) {
                 continue;
             }
-            p_info->overtime_map[dir_flag] &= ~bit;
+            dpp_dtb_overtime_unmark(p_info, dir_flag, index);
             *p_index = index;
             return DPP_OK;
         }
@@ -235,7 +261,11 @@ void dpp_dtb_item_info_fill(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uin
     p_item->data_hddr = static_cast<uint32_t>(phy >> 36);
 }
 
-/* The element's own payload, converted; never the user buffer. */
+/*
+ * The element's own payload, converted; never the user buffer.  The prints
+ * read elements that the NP may still be writing (a timed-out dump whose
+ * result lands late), so each word is loaded once, as the NP left it.
+ */
 DPP_STATUS dpp_dtb_item_payload_rd(DPP_DEV_T *dev, uint32_t queue_id, uint32_t dir_flag, uint32_t index,
                                    uint32_t len, uint32_t *p_data)
 {
@@ -243,8 +273,10 @@ DPP_STATUS dpp_dtb_item_payload_rd(DPP_DEV_T *dev, uint32_t queue_id, uint32_t d
     if (DPP_STATUS rc = dpp_dtb_queue_ready(dev, queue_id, &p_info)) {
         return rc;
     }
-    uint64_t src = dpp_dtb_item_vir(p_info, dir_flag, index) + DPP_DTB_ITEM_ACK_SIZE;
-    __builtin_memcpy(p_data, dpp_dtb_word_ptr(src), static_cast<size_t>(len) * 4);
+    const uint32_t *p_src = dpp_dtb_word_ptr(dpp_dtb_item_vir(p_info, dir_flag, index) + DPP_DTB_ITEM_ACK_SIZE);
+    for (uint32_t i = 0; i < len; i++) {
+        p_data[i] = __atomic_load_n(&p_src[i], __ATOMIC_RELAXED);
+    }
     vexa_comm_swap(reinterpret_cast<uint8_t *>(p_data), len * 4);
     return DPP_OK;
 }
@@ -291,7 +323,7 @@ DPP_STATUS dpp_dtb_queue_ring_init(DPP_DEV_T *dev, uint32_t queue_id, uint32_t d
     p_info->init_flag = 1;
     p_info->slot_id = slot;
     p_info->vport = dev->pcie_channel.vport;
-    p_info->overtime_map[dir_flag] = 0;
+    dpp_dtb_overtime_forget(p_info, dir_flag);
     if (dir_flag == DPP_DTB_DIR_UP_TYPE) {
         DPP_DTB_TAB_UP_INFO_T &t = p_info->tab_up;
         t.item_size = p_queue_cfg->up_item_size != 0 ? p_queue_cfg->up_item_size : DPP_DTB_ITEM_SIZE;
@@ -547,8 +579,8 @@ DPP_STATUS dpp_dtb_queue_id_free(DPP_DEV_T *dev, uint32_t queue_id)
     p_info->init_flag = 0;
     p_info->tab_up = DPP_DTB_TAB_UP_INFO_T{};
     p_info->tab_down = DPP_DTB_TAB_DOWN_INFO_T{};
-    p_info->overtime_map[DPP_DTB_DIR_DOWN_TYPE] = 0;
-    p_info->overtime_map[DPP_DTB_DIR_UP_TYPE] = 0;
+    dpp_dtb_overtime_forget(p_info, DPP_DTB_DIR_DOWN_TYPE);
+    dpp_dtb_overtime_forget(p_info, DPP_DTB_DIR_UP_TYPE);
     return DPP_OK;
 }
 
@@ -868,16 +900,18 @@ DPP_STATUS dpp_dtb_tab_down_success_status_check(DPP_DEV_T *dev, uint32_t queue_
     VEXA_COMM_PRINT("-------------------------------------------------------------------\n");
     VEXA_COMM_PRINT("                     dtb down table info                           \n");
     VEXA_COMM_PRINT("-------------------------------------------------------------------\n");
-    if (DPP_STATUS rc = dpp_dtb_down_table_element_info_prt(dev, queue_id, element_id)) {
-        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_down_table_element_info_prt");
-    }
+    DPP_STATUS prt_rc = dpp_dtb_down_table_element_info_prt(dev, queue_id, element_id);
     /*
      * The NP may still fetch or complete this element.  It stays marked
      * until the NP's completion shows (the probe takes it back then) or the
      * ring is initialised again, so nobody else's issue can take a late
-     * completion for its own.
+     * completion for its own.  It is marked whatever the prints return:
+     * an element left unmarked would stay busy for good.
      */
-    p_info->overtime_map[DPP_DTB_DIR_DOWN_TYPE] |= 1u << element_id;
+    dpp_dtb_overtime_mark(p_info, DPP_DTB_DIR_DOWN_TYPE, element_id);
+    if (prt_rc != DPP_OK) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, prt_rc, "dpp_dtb_down_table_element_info_prt");
+    }
     if (DPP_STATUS rc = dpp_dtb_overtime_reg_prt(dev)) {
         return rc;
     }
@@ -1179,17 +1213,20 @@ DPP_STATUS dpp_dtb_tab_up_success_status_check(DPP_DEV_T *dev, uint32_t queue_id
     VEXA_COMM_PRINT("-------------------------------------------------------------------\n");
     VEXA_COMM_PRINT("                     dtb dump table info                           \n");
     VEXA_COMM_PRINT("-------------------------------------------------------------------\n");
-    if (DPP_STATUS rc = dpp_dtb_dump_table_element_info_prt(dev, queue_id, element_id)) {
-        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_dump_table_element_info_prt");
-    }
+    /* printed while the element still names its destination */
+    DPP_STATUS prt_rc = dpp_dtb_dump_table_element_info_prt(dev, queue_id, element_id);
     /*
      * Given up, but the NP may still write the result and the completion:
-     * the element stays marked until that completion shows, and it forgets
-     * its destination so that no later dump is sent there.  The caller
-     * keeps a destination buffer of its own alive.
+     * the element forgets its destination so that no later dump is sent
+     * there, then stays marked until that completion shows, whatever the
+     * prints return.  The caller keeps a destination buffer of its own
+     * alive.
      */
-    p_info->overtime_map[DPP_DTB_DIR_UP_TYPE] |= 1u << element_id;
     dpp_dtb_up_user_addr_clear(p_info, element_id);
+    dpp_dtb_overtime_mark(p_info, DPP_DTB_DIR_UP_TYPE, element_id);
+    if (prt_rc != DPP_OK) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, prt_rc, "dpp_dtb_dump_table_element_info_prt");
+    }
     if (DPP_STATUS rc = dpp_dtb_overtime_reg_prt(dev)) {
         return rc;
     }
@@ -1227,10 +1264,11 @@ DPP_STATUS dpp_dtb_tab_up_data_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t i
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_item_buff_rd");
     }
     if (g_dtb_debug_fun_en == 0) {
+        /* the free mark publishes the element: nothing of it is touched after */
+        dpp_dtb_up_user_addr_clear(p_info, item_index);
         if (DPP_STATUS rc = dpp_dtb_item_ack_wr(dev, queue_id, DPP_DTB_DIR_UP_TYPE, item_index, 0, 0)) {
             return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_item_ack_wr");
         }
-        dpp_dtb_up_user_addr_clear(p_info, item_index);
     }
     return DPP_OK;
 }
@@ -1248,10 +1286,10 @@ DPP_STATUS dpp_dtb_tab_up_item_release(DPP_DEV_T *dev, uint32_t queue_id, uint32
     if (DPP_STATUS rc = dpp_dtb_queue_ready(dev, queue_id, &p_info)) {
         return rc;
     }
+    dpp_dtb_up_user_addr_clear(p_info, item_index);
     if (DPP_STATUS rc = dpp_dtb_item_ack_wr(dev, queue_id, DPP_DTB_DIR_UP_TYPE, item_index, 0, 0)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_item_ack_wr");
     }
-    dpp_dtb_up_user_addr_clear(p_info, item_index);
     return DPP_OK;
 }
 
@@ -1670,7 +1708,15 @@ DPP_STATUS dpp_dtb_queue_requst(DPP_DEV_T *dev, const char *p_name, uint32_t vpo
         }
     }
     if (DPP_STATUS rc = dpp_dtb_dump_addr_rb_init(dev, queue_id)) {
-        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_dump_addr_rb_init");
+        (void)VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_dump_addr_rb_init");
+        /* nobody will own the queue: give it back to the firmware */
+        DPP_DTB_QUEUE_LOCK(lock, p_mutex);
+        if (lock.status() != DPP_OK) {
+            (void)VEXA_DEV_ERR_CALLEE(dev_id, lock.status(), "vexa_comm_mutex_lock");
+        } else if (DPP_STATUS rel = dpp_agent_channel_dtb_queue_release(dev, p_name, queue_id)) {
+            (void)VEXA_DEV_ERR_CALLEE(dev_id, rel, "dpp_agent_channel_dtb_queue_release");
+        }
+        return rc;
     }
     *p_queue_id = queue_id;
     VEXA_COMM_PRINT("dpp_dtb_queue_requst:slot %d name %s vport 0x%x queue_id %d\n", dev->pcie_channel.slot, p_name,
@@ -2068,10 +2114,16 @@ DPP_STATUS dpp_dtb_sdt_dump_buff_detach(DPP_DEV_T *dev, uint32_t queue_id, uint3
     if (rc != DPP_OK) {
         (void)VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_dump_sdt_addr_clear");
     }
-    if (dump_rc == DPP_DTB_DUMP_OVERTIME_RC) {
-        VEXA_COMM_TRACE_ERROR("dtb slot %d queue %d sdt_no %d: dump overtime, dump buffer phyAddr 0x%016llx size "
-                              "0x%x is kept, the NP may still write it.\n",
-                              dev->pcie_channel.slot, queue_id, sdt_no, static_cast<unsigned long long>(info.phyAddr),
+    /*
+     * A dump that did not end in success may have been handed to the NP
+     * (a time-out whose prints failed returns their status, not the
+     * time-out's): the buffer is kept rather than freed under the NP.
+     */
+    if (dump_rc != DPP_OK) {
+        VEXA_COMM_TRACE_ERROR("dtb slot %d queue %d sdt_no %d: dump failed (0x%x), dump buffer phyAddr 0x%016llx "
+                              "size 0x%x is kept, the NP may still write it.\n",
+                              dev->pcie_channel.slot, queue_id, sdt_no, dump_rc,
+                              static_cast<unsigned long long>(info.phyAddr),
                               info.size);
         return rc;
     }
