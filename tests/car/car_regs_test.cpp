@@ -63,11 +63,18 @@ TEST_F(CarRegsTest, RandomDiscardCurveIsWrittenAsSlopes)
          {0, 0, 0, 0, 0, 0, 0}, {100, 100, 100, 0x7FFFFFF, 1, 2, 3},
          {0, 0, 0, 128, 0, 0, 0, 0, 0}, {3, 2, 1, 0, 128ull * (0x7FFFFFF - 3), 0, 128, 0, 128},
          {0, 0, 0, 0, 0, 0, 0}, {100, 100, 100, 0, 1, 2, 3}},
-        // a 41-bit slope: (2^32 - 1) * 100 * 128 / 100 spills into the high field
+        // a 34-bit slope: (2^27 - 1) * 100 * 128 / 100 spills into the high field
         {"B, a slope above 32 bits", 1, 0,
-         {100, 100, 100, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0xFFFFFFFF}, {0, 0, 0, 5, 5, 5, 5},
-         {0x7FFFFFF, 0x7FFFFFF, 0, 0, 0, 0, 0, 0, 128ull * 0xFFFFFFFF}, {5, 5, 5, 128, 0, 0, 0, 0, 0},
+         {100, 100, 100, 0x7FFFFFF, 0, 0x7FFFFFF, 0x7FFFFFF}, {0, 0, 0, 5, 5, 5, 5},
+         {0x7FFFFFF, 0x7FFFFFF, 0, 0, 0, 0, 0, 0, 128ull * 0x7FFFFFF}, {5, 5, 5, 128, 0, 0, 0, 0, 0},
          {100, 100, 100, 0, 0, 0x7FFFFFF, 0x7FFFFFF}, {0, 0, 0, 0, 5, 5, 5}},
+        // tc has no field: only the slope above t3 sees it, 41 bits at most
+        {"C, tc at 2^32 - 1 above thresholds at 2^27 - 1", 2, 3,
+         {10, 50, 90, 0x7FFFFFF, 0x7FFFFFD, 0x7FFFFFE, 0x7FFFFFF},
+         {0, 0, 100, 0xFFFFFFFF, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF},
+         {0x7FFFFFF, 0x7FFFFFE, 0x7FFFFFD, 12, 0, 51, 64, 51, 12},
+         {0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF, 0, 128ull * (0xFFFFFFFF - 0x7FFFFFF), 128, 0, 0, 0},
+         {13, 52, 91, 0, 0x7FFFFFD, 0x7FFFFFE, 0x7FFFFFF}, {0, 0, 100, 0, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF}},
     };
     for (const Case &c : cases) {
         fresh();
@@ -133,6 +140,73 @@ TEST_F(CarRegsTest, RandomDiscardRefusesBadCurves)
     EXPECT_EQ(dpp_stat_car_random_ram_set(&dev_, 1, 0, &e, nullptr), 0x1201u);
     EXPECT_EQ(dpp_stat_car_random_ram_get(&dev_, 2, 0, nullptr, &cc), 0x1201u);
     EXPECT_TRUE(bed_.agent_messages().empty());
+}
+
+// t1, t2 and t3 go into 27-bit fields that the register layer would cut
+// down under slopes formed from the whole value: a wider threshold of
+// either colour is refused before anything is written, whatever else is
+// wrong with the curve; 2^27 - 1 is the largest one taken.
+TEST_F(CarRegsTest, RandomDiscardRefusesThresholdsAboveTwentySevenBits)
+{
+    const DPP_CAR_RANDOM_RAM_T ok{10, 50, 90, 400, 100, 200, 300};
+    struct Case {
+        const char *desc;
+        uint32_t car_type, profile;
+        std::function<void(DPP_CAR_RANDOM_RAM_T &, DPP_CAR_RANDOM_RAM_T &)> spoil;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"B e t3 2^27", 1, 31, [](auto &e, auto &) { e.t3 = e.tc = 0x8000000; },
+         "[Error:VALUE[0x8000000] INVALID] [min=0x0,max=0x7ffffff]"},
+        {"B e all thresholds 2^32 - 1", 1, 0, [](auto &e, auto &) { e.t1 = e.t2 = e.t3 = e.tc = 0xFFFFFFFF; },
+         "[Error:VALUE[0xffffffff] INVALID] [min=0x0,max=0x7ffffff]"},
+        {"C c t2 2^27 + 1", 2, 7, [](auto &, auto &c) {
+             c.t2 = 0x8000001;
+             c.t3 = c.tc = 0x9000000;
+         },
+         "[Error:VALUE[0x8000001] INVALID] [min=0x0,max=0x7ffffff]"},
+        {"C c t1 2^27, e fine", 2, 0, [](auto &, auto &c) { c.t1 = c.t2 = c.t3 = c.tc = 0x8000000; },
+         "[Error:VALUE[0x8000000] INVALID] [min=0x0,max=0x7ffffff]"},
+        {"B c t3 2^27 with tc below it: the width is checked before the order", 1, 5,
+         [](auto &, auto &c) { c.t3 = 0x8000000; }, "[Error:VALUE[0x8000000] INVALID] [min=0x0,max=0x7ffffff]"},
+    };
+    // what the curve entries held before: a refused call leaves them alone
+    const std::vector<uint32_t> before(16, 0xA5A5A5A5);
+    for (const Case &c : cases) {
+        const Row &row = c.car_type == 1 ? kCarbRandom : kCarcRandom;
+        set_reg(row, c.profile, before);
+        fresh();
+        DPP_CAR_RANDOM_RAM_T e = ok, cc = ok;
+        c.spoil(e, cc);
+        EXPECT_EQ(dpp_stat_car_random_ram_set(&dev_, c.car_type, c.profile, &e, &cc), 0x1205u) << c.desc;
+        EXPECT_EQ(log_count(c.line), 2u) << c.desc;
+        EXPECT_TRUE(bed_.agent_messages().empty()) << c.desc;
+        EXPECT_EQ(reg(row, c.profile), before) << c.desc;
+    }
+
+    // 2^27 - 1 in every threshold of both colours is taken and comes back whole
+    for (uint32_t car_type : {1u, 2u}) {
+        const Row &row = car_type == 1 ? kCarbRandom : kCarcRandom;
+        fresh();
+        DPP_CAR_RANDOM_RAM_T e{0, 0, 0, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF};
+        DPP_CAR_RANDOM_RAM_T cc{100, 100, 100, 0x7FFFFFF, 0, 0x7FFFFFF, 0x7FFFFFF};
+        ASSERT_EQ(dpp_stat_car_random_ram_set(&dev_, car_type, 1, &e, &cc), DPP_OK) << car_type;
+        const std::vector<uint32_t> img = random_image({0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF, 128, 0, 0, 0, 0, 0},
+                                                       {0x7FFFFFF, 0x7FFFFFF, 0, 0, 0, 0, 0, 0, 128ull * 0x7FFFFFF});
+        auto w = reg_writes(bed_);
+        ASSERT_EQ(w.size(), 1u) << car_type;
+        EXPECT_EQ(w[0].val, img) << car_type;
+        EXPECT_EQ(reg(row, 1), img) << car_type;
+        DPP_CAR_RANDOM_RAM_T be{}, bc{};
+        ASSERT_EQ(dpp_stat_car_random_ram_get(&dev_, car_type, 1, &be, &bc), DPP_OK) << car_type;
+        EXPECT_EQ(be.t1, 0x7FFFFFFu);
+        EXPECT_EQ(be.t2, 0x7FFFFFFu);
+        EXPECT_EQ(be.t3, 0x7FFFFFFu);
+        EXPECT_EQ(bc.t1, 0u);
+        EXPECT_EQ(bc.t2, 0x7FFFFFFu);
+        EXPECT_EQ(bc.t3, 0x7FFFFFFu);
+    }
+    expect_clean("thresholds");
 }
 
 TEST_F(CarRegsTest, OneFieldRegisters)

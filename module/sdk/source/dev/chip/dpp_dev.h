@@ -110,7 +110,7 @@ typedef struct dpp_dev_cfg_t {
     VEXA_MUTEX_T ddr_mutex;
     VEXA_MUTEX_T ind_mutex;
     VEXA_MUTEX_T etcam_mutex;     /* eTCAM entry add/delete */
-    VEXA_MUTEX_T car0_mutex;
+    VEXA_MUTEX_T car0_mutex;      /* CAR store g_car_store_data[device_id] and the writes it records */
     VEXA_MUTEX_T alg_mutex;       /* indirect search-engine algorithm access */
     VEXA_MUTEX_T nppu_mutex;      /* NPPU registers */
     VEXA_MUTEX_T smmu0_mutex;     /* indirect SMMU0 (eRAM) access */

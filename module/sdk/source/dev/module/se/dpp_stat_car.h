@@ -11,7 +11,9 @@
  * 796/797 are the packet-mode views of the same level-A entries.  The only
  * host state is the per-device store of flow bindings and packet-mode
  * profiles (g_car_store_data), which is bookkeeping for a saved
- * configuration and is never cleared.
+ * configuration and is never cleared.  The PFs of a device share it: the
+ * dispatchers change it under the device's car0_mutex, held across the
+ * write they record.
  */
 #ifndef DPP_STAT_CAR_H
 #define DPP_STAT_CAR_H
@@ -35,6 +37,7 @@
 #define DPP_CAR_PKT_CBS_MAX 8191u
 #define DPP_CAR_MAX_PKT_SIZE_MAX 0x3FFFu
 #define DPP_CAR_RANDOM_PERCENT_MAX 100u
+#define DPP_CAR_RANDOM_THRESHOLD_MAX 0x7FFFFFFu  /* t1..t3: the 27-bit para6..para8 fields */
 #define DPP_CAR_PROFILE_ALL_NUM (DPP_CAR_A_PROFILE_NUM + DPP_CAR_B_PROFILE_NUM + DPP_CAR_C_PROFILE_NUM)
 
 typedef enum dpp_car_cd_mode_e : uint32_t {
@@ -155,7 +158,7 @@ typedef struct dpp_car_soft_reset_data_t {
 } DPP_CAR_SOFT_RESET_DATA_T;
 
 extern "C" {
-/* Updated without a lock: the store is statistics for a saved configuration. */
+/* Entry dev_id is guarded by car0_mutex of device dev_id's record (dpp_dev.h). */
 extern DPP_CAR_SOFT_RESET_DATA_T g_car_store_data[DPP_DEV_CHANNEL_MAX];
 
 /* ---- level dispatchers (car_type: STAT_CAR_A_TYPE .. STAT_CAR_C_TYPE) ------------ */

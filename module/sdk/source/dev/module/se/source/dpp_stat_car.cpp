@@ -94,6 +94,29 @@ static_assert(sizeof(DPP_STAT_CAR0_LOOK_UP_TABLE1_T) == 8 && sizeof(DPP_STAT_CAR
     vexa_check::callee(dev_id, true, "VEXA", (rc), __FILE__, __LINE__, func, (callee_name))
 #define CAR_ERR_POINT_NULL() vexa_check::point_null(0, false, "VEXA", __FILE__, __LINE__, func)
 
+/* ---- the store's mutex ------------------------------------------------------------------ */
+/*
+ * g_car_store_data[dev_id] is shared by every PF of the device and guarded
+ * by the device record's car0_mutex.  The dispatchers hold it across the
+ * register write as well as the bookkeeping of that write: the flow lists
+ * are a log of bindings to be replayed and car_pkt_sign mirrors the mode
+ * each level-A profile was last written in, so the store must change in
+ * the order the writes reached the NP.  Recording after an unlock would let
+ * two PFs binding one flow, or writing one profile in both modes, leave a
+ * store that disagrees with the hardware.  The write is one blocking agent
+ * exchange that takes no lock of the module, so car0_mutex is a leaf:
+ * nothing is locked inside it and it is never taken under another lock.
+ */
+[[nodiscard]] DPP_STATUS car_store_mutex_get(DPP_DEV_T *dev, VEXA_MUTEX_T **pp_mutex, const char *func)
+{
+    uint32_t dev_id = dev->device_id;
+    DPP_STATUS rc = dpp_dev_opr_mutex_get(dev, DPP_DEV_MUTEX_T_CAR0, pp_mutex);
+    if (rc != DPP_OK) {
+        return CAR_ERR_CALLEE(rc, "dpp_dev_opr_mutex_get");
+    }
+    return DPP_OK;
+}
+
 /* ---- flows ------------------------------------------------------------------------------ */
 [[nodiscard]] DPP_STATUS car_queue_cfg_write(DPP_DEV_T *dev, uint32_t car_type, uint32_t flow_id, uint32_t drop_flag,
                                              uint32_t plcr_en, uint32_t profile_id, const char *func)
@@ -205,6 +228,15 @@ void car_profile_trace(const char *func, uint32_t profile_id, const DPP_STAT_CAR
                          static_cast<int>(p->cf), static_cast<int>(p->cm), static_cast<int>(p->cir),
                          static_cast<int>(p->cbs), static_cast<int>(p->eir), static_cast<int>(p->ebs));
     VEXA_COMM_TRACE_INFO("| ----- | ----- | ----- | ---------- | ---------- | ---------- | ---------- | \n");
+}
+
+/* the dispatcher's lines before a byte-mode write */
+void car_profile_set_trace(uint32_t profile_id, uint32_t car_type, uint32_t pkt_sign)
+{
+    VEXA_COMM_TRACE_INFO("==> dpp_stat_car_profile_cfg_set : \n");
+    VEXA_COMM_TRACE_INFO("| %-10s | %-10s | %-10s | %-10s | \n", "profile_id", "car_id", "car_type", "pkt_sign");
+    VEXA_COMM_TRACE_INFO("| %-10d | %-10d | %-10d | 0x%-8x | \n", static_cast<int>(profile_id), 0,
+                         static_cast<int>(car_type), pkt_sign);
 }
 
 [[nodiscard]] DPP_STATUS car_pri_check(uint32_t dev_id, const uint32_t (&pri)[DPP_CAR_PRI_NUM], const char *func)
@@ -418,6 +450,21 @@ void car_random_unpack(const uint32_t *w, DPP_CAR_RANDOM_RAM_T *p)
             }
         }
     }
+    /*
+     * t1..t3 land in the 27-bit para6..para8 fields, which the register
+     * layer masks, while the slopes are formed from the full values: a wider
+     * threshold would be stored cut down under slopes that do not match it.
+     * tc has no field of its own; it only enters para4, which holds any
+     * 32-bit tc.
+     */
+    for (const DPP_CAR_RANDOM_RAM_T *p : colours) {
+        const uint32_t thresholds[] = {p->t1, p->t2, p->t3};
+        for (uint32_t v : thresholds) {
+            if (DPP_STATUS rc = CAR_CHECK_INDEX(v, 0, DPP_CAR_RANDOM_THRESHOLD_MAX)) {
+                return rc;
+            }
+        }
+    }
     for (const DPP_CAR_RANDOM_RAM_T *p : colours) {
         if (DPP_STATUS rc = car_random_order_check(dev_id, p, func)) {
             return rc;
@@ -601,6 +648,15 @@ DPP_STATUS dpp_stat_car_queue_cfg_set(DPP_DEV_T *dev, uint32_t car_type, uint32_
         return rc;
     }
     uint32_t dev_id = dev->device_id;
+    /* the binding and its record in the store as one step (car_store_mutex_get) */
+    VEXA_MUTEX_T *p_mutex = nullptr;
+    if (DPP_STATUS rc = car_store_mutex_get(dev, &p_mutex, __func__)) {
+        return rc;
+    }
+    VexaMutexGuard guard(p_mutex);
+    if (guard.status() != DPP_OK) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, guard.status(), "vexa_comm_mutex_lock");
+    }
     DPP_STATUS rc = DPP_OK;
     switch (car_type) {
     case STAT_CAR_A_TYPE:
@@ -831,9 +887,37 @@ DPP_STATUS dpp_stat_car_profile_cfg_set(DPP_DEV_T *dev, uint32_t car_type, uint3
         return VEXA_ERR_POINT_NULL();
     }
     uint32_t dev_id = dev->device_id;
+    auto *p_cfg = static_cast<DPP_STAT_CAR_PROFILE_CFG_T *>(p_car_profile_cfg);
+
+    /* levels B and C keep no bookkeeping: written without the store's mutex */
+    if (car_type != STAT_CAR_A_TYPE) {
+        car_profile_set_trace(profile_id, car_type, pkt_sign);
+        if (car_type == STAT_CAR_B_TYPE) {
+            DPP_STATUS rc = dpp_stat_carb_profile_cfg_set(dev, profile_id, p_cfg);
+            if (rc != DPP_OK) {
+                return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_stat_carb_profile_cfg_set");
+            }
+            return DPP_OK;
+        }
+        DPP_STATUS rc = dpp_stat_carc_profile_cfg_set(dev, profile_id, p_cfg);
+        if (rc != DPP_OK) {
+            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_stat_carc_profile_cfg_set");
+        }
+        return DPP_OK;
+    }
+
+    /* the write and the sign it leaves as one step (car_store_mutex_get) */
+    VEXA_MUTEX_T *p_mutex = nullptr;
+    if (DPP_STATUS rc = car_store_mutex_get(dev, &p_mutex, __func__)) {
+        return rc;
+    }
+    VexaMutexGuard guard(p_mutex);
+    if (guard.status() != DPP_OK) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, guard.status(), "vexa_comm_mutex_lock");
+    }
     DPP_CAR_SOFT_RESET_DATA_T &st = g_car_store_data[dev_id];
 
-    if (car_type == STAT_CAR_A_TYPE && pkt_sign == 1) {
+    if (pkt_sign == 1) {
         DPP_STATUS rc = dpp_stat_cara_pkt_profile_cfg_set(
             dev, profile_id, static_cast<DPP_STAT_CAR_PKT_PROFILE_CFG_T *>(p_car_profile_cfg));
         if (rc != DPP_OK) {
@@ -849,38 +933,16 @@ DPP_STATUS dpp_stat_car_profile_cfg_set(DPP_DEV_T *dev, uint32_t car_type, uint3
         return DPP_OK;
     }
 
-    VEXA_COMM_TRACE_INFO("==> dpp_stat_car_profile_cfg_set : \n");
-    VEXA_COMM_TRACE_INFO("| %-10s | %-10s | %-10s | %-10s | \n", "profile_id", "car_id", "car_type", "pkt_sign");
-    VEXA_COMM_TRACE_INFO("| %-10d | %-10d | %-10d | 0x%-8x | \n", static_cast<int>(profile_id), 0,
-                         static_cast<int>(car_type), pkt_sign);
-
-    auto *p_cfg = static_cast<DPP_STAT_CAR_PROFILE_CFG_T *>(p_car_profile_cfg);
-    DPP_STATUS rc = DPP_OK;
-    switch (car_type) {
-    case STAT_CAR_A_TYPE:
-        rc = dpp_stat_cara_profile_cfg_set(dev, profile_id, p_cfg);
-        if (rc != DPP_OK) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_stat_cara_profile_cfg_set");
+    car_profile_set_trace(profile_id, car_type, pkt_sign);
+    DPP_STATUS rc = dpp_stat_cara_profile_cfg_set(dev, profile_id, p_cfg);
+    if (rc != DPP_OK) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_stat_cara_profile_cfg_set");
+    }
+    if (st.car_pkt_sign[profile_id] == 1) {
+        st.car_pkt_sign[profile_id] = 0;
+        if (st.car0_pkt_num > 0) {
+            st.car0_pkt_num--;
         }
-        if (st.car_pkt_sign[profile_id] == 1) {
-            st.car_pkt_sign[profile_id] = 0;
-            if (st.car0_pkt_num > 0) {
-                st.car0_pkt_num--;
-            }
-        }
-        break;
-    case STAT_CAR_B_TYPE:
-        rc = dpp_stat_carb_profile_cfg_set(dev, profile_id, p_cfg);
-        if (rc != DPP_OK) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_stat_carb_profile_cfg_set");
-        }
-        break;
-    default:
-        rc = dpp_stat_carc_profile_cfg_set(dev, profile_id, p_cfg);
-        if (rc != DPP_OK) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_stat_carc_profile_cfg_set");
-        }
-        break;
     }
     return DPP_OK;
 }
@@ -1235,6 +1297,15 @@ DPP_STATUS dpp_stat_car_glb_size_get(DPP_DEV_T *dev, uint32_t *p_size)
     uint32_t dev_id = dev->device_id;
     if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, dev_id, 0, DPP_DEV_CHANNEL_MAX - 1)) {
         return rc;
+    }
+    /* a consistent view of the counts: the dispatchers change them under the mutex */
+    VEXA_MUTEX_T *p_mutex = nullptr;
+    if (DPP_STATUS rc = car_store_mutex_get(dev, &p_mutex, __func__)) {
+        return rc;
+    }
+    VexaMutexGuard guard(p_mutex);
+    if (guard.status() != DPP_OK) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, guard.status(), "vexa_comm_mutex_lock");
     }
     const DPP_CAR_SOFT_RESET_DATA_T &st = g_car_store_data[dev_id];
     if (st.is_init == 0) {
