@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "dpp_dtb.h"
+#include "dpp_tbl_diag.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ constexpr DPP_COMMAND dpp_commands[DPP_CMD_NUM] = {
     DPP_CMD_ROW(dpp_cmd_help, "none"),
     DPP_CMD_ROW(vexa_comm_set_print_level, "debug_level"),
     DPP_CMD_ROW(vexa_comm_set_print_en, "enable"),
-    DPP_CMD_ROW_NA(diag_dpp_sdt_tbl_prt, "sdt_no"),
+    DPP_CMD_ROW(diag_dpp_sdt_tbl_prt, "sdt_no"),
     DPP_CMD_ROW_NA(diag_dpp_se_smmu0_wr64, "slot vport base_addr index data0 data1"),
     DPP_CMD_ROW_NA(diag_dpp_se_smmu0_rd64, "slot vport base_addr index"),
     DPP_CMD_ROW_NA(diag_dpp_se_smmu0_wr128, "slot vport base_addr index data0 data1 data2 data3"),
