@@ -573,8 +573,10 @@ DPP_STATUS dpp_dtb_eram_dma_write(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sd
     }
     for (uint32_t done = 0; done < entry_num;) {
         uint32_t n = entry_num - done < batch ? entry_num - done : batch;
-        if (DPP_STATUS rc = dpp_dtb_eram_dma_write_cycle(dev, queue_id, sdt_no, n, p_entry_arr + done, element_id)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_eram_dma_write_cycle");
+        /* the descriptor and the run were checked above, once for all blocks */
+        if (DPP_STATUS rc = dpp_dtb_smmu0_block_write(dev, queue_id, sdt.eram_base_addr, opr, n, p_entry_arr + done,
+                                                      true, element_id)) {
+            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_smmu0_block_write");
         }
         VEXA_COMM_TRACE_INFO("dpp_dtb_eram_dma_write_cycle: slot [%d] queue [%d] element_id [%d] done.\n",
                              dev->pcie_channel.slot, queue_id, *element_id);
