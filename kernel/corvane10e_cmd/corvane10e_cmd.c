@@ -6,13 +6,20 @@
  * module, and refuses every message because no firmware is behind it.
  */
 #include <linux/atomic.h>
+#include <linux/bug.h>
 #include <linux/errno.h>
 #include <linux/module.h>
+#include <linux/moduleparam.h>
 #include <linux/printk.h>
 
 #include "vexa_platform.h"
 
 static atomic_t crvx_refused = ATOMIC_INIT(0);
+
+/* The guest test sets this to make sure that a kernel warning fails it. */
+static bool warn_on_load;
+module_param(warn_on_load, bool, 0444);
+MODULE_PARM_DESC(warn_on_load, "log a kernel warning at load (test of the test)");
 
 int crvx_bar_chan_sync_msg_send(struct crvx_pci_bar_msg *in, struct crvx_msg_recviver_mem *result)
 {
@@ -24,6 +31,7 @@ EXPORT_SYMBOL(crvx_bar_chan_sync_msg_send);
 
 static int __init crvx_cmd_init(void)
 {
+	WARN(warn_on_load, "corvane10e_cmd: warning requested at load\n");
 	pr_info("corvane10e_cmd: stand-in loaded\n");
 	return 0;
 }
