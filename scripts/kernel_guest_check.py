@@ -78,11 +78,11 @@ def check(text, rows):
         if n != LOADS:
             problems.append(f'"{want}" logged {n} times, expected {LOADS}')
     printed = [r for r in records if " | " in r]
-    for name, doc in rows:
-        row = f"{name:<40} | {doc}"
-        n = printed.count(row)
-        if n != 1:
-            problems.append(f'help row "{row}" printed {n} times, expected once')
+    wrong = [f"{name} ({printed.count(f'{name:<40} | {doc}')}x)" for name, doc in rows
+             if printed.count(f"{name:<40} | {doc}") != 1]
+    if wrong:
+        shown = ", ".join(wrong[:6]) + (", ..." if len(wrong) > 6 else "")
+        problems.append(f"{len(wrong)} of {len(rows)} help rows not printed exactly once: {shown}")
     if len(printed) != len(rows):
         problems.append(f"{len(printed)} help rows printed, expected {len(rows)}")
     if OVERSIZE_LINE not in records:
