@@ -18,7 +18,7 @@ import re
 import sys
 
 # the steps of kernel/guest/init, in order
-STEPS = ["insmod_cmd", "insmod_np_1", "help", "print_level", "long_line", "rmmod_np_1",
+STEPS = ["insmod_cmd", "insmod_np_1", "help", "print_level", "long_line", "concurrent", "rmmod_np_1",
          "insmod_np_2", "print_level_2", "rmmod_np_2", "rmmod_cmd"]
 LOADS = 2
 LIFECYCLE_LINES = ["[dpp_np_init] start.", "[dpp_np_init] success.",
