@@ -103,7 +103,7 @@ append="console=ttyS0 panic=-1 loglevel=4 log_buf_len=4M"
 [ -z "$brk" ] || append="$append np_break=$brk"
 t0=$(date +%s.%N)
 set +e
-timeout 600 qemu-system-x86_64 -machine q35 -accel "${NP_GUEST_ACCEL:-tcg}" -cpu max -smp 2 -m 512 \
+timeout 300 qemu-system-x86_64 -machine q35 -accel "${NP_GUEST_ACCEL:-tcg}" -cpu max -smp 2 -m 512 \
     -display none -monitor none -no-reboot -serial "file:$work/console.log" \
     -kernel "/boot/vmlinuz-$kver" -initrd "$work/initrd.gz" -append "$append" < /dev/null
 qemu_rc=$?
