@@ -8,7 +8,7 @@
 #   kernel_format_check.sh --self-test   the check refuses each of those
 set -uo pipefail
 
-spec='%[-+ #0]*([0-9]+|\*)?(\.([0-9]+|\*)?)?(hh|h|ll|l|L|q|j|z|Z|t)?[A-Za-z%]'
+conv='%[-+ #0]*([0-9]+|\*)?(\.([0-9]+|\*)?)?(hh|h|ll|l|L|q|j|z|Z|t)?[A-Za-z%]'
 allowed='^%(%|[-+ #0]*([0-9]+|\*)?(\.([0-9]+|\*)?)?((hh|h|ll|l|z|t)?[diouxX]|[cs]))$'
 
 # check FILE...: prints "file:line: conversion in literal" for each refused one
@@ -19,7 +19,7 @@ check() {
         while IFS= read -r conv; do
             [ -n "$conv" ] || continue
             [[ "$conv" =~ $allowed ]] || echo "$loc: $conv in $lit"
-        done < <(grep -oE -- "$spec" <<< "$lit")
+        done < <(grep -oE -- "$conv" <<< "$lit")
     done
 }
 
