@@ -251,7 +251,8 @@ int vxp_user_netlink_inject(int unit, const void *bytes, uint32_t len, int net_a
  * included) and its group.  NULL removes it. */
 typedef void (*vxp_nl_tap_fn)(void *ctx, uint32_t group, const uint8_t *msg, uint32_t len);
 void vxp_user_netlink_set_tap(vxp_nl_tap_fn tap, void *ctx);
-/* Failure injection (F22): fail the nth call from now (1 = next), 0 off. */
+/* Failure injection for the netlink calls: fail the nth call from now
+ * (1 = next), 0 off. */
 typedef enum vxp_nl_fail_point {
     VXP_NL_FAIL_CREATE = 0,   /* vxp_netlink_kernel_create */
     VXP_NL_FAIL_ALLOC = 1,    /* vxp_nlmsg_new */
