@@ -166,14 +166,13 @@ Pf &Fixture::add_pf(uint16_t slot, const np_emu::FunctionOptions &opt)
 
 void Fixture::close_pf(uint16_t slot, uint16_t vport)
 {
+    DPP_PF_INFO_T info{slot, vport};
+    EXPECT_EQ(dpp_dev_pcie_channel_del(&info), DPP_OK);
     for (auto &p : pfs_) {
-        if (p->channel && p->pf.slot == slot && p->pf.vport == vport) {
-            EXPECT_EQ(dpp_dev_pcie_channel_del(&p->pf), DPP_OK);
+        if (p->pf.slot == slot && p->pf.vport == vport) {
             p->channel = false;
-            return;
         }
     }
-    ADD_FAILURE() << "no open PF " << slot << "/" << vport << " on this bed";
 }
 
 // The PF's access channel and, if the bed has them, its slot's DTB manager.

@@ -34,9 +34,9 @@
 //
 // Accessors: bed(), fn(i), pf_info(i), dev(i), queue(i), block(i) for PF i
 // in the order above (with no PF, dev() is device 0 without a channel);
-// malloc_start(); fresh() forgets what the set-up left in the event log, the
-// agent-message log and the kernel log and restarts the stopwatch
-// (elapsed_us()).
+// malloc_start() and kmalloc_live_start(), the counts taken at set-up.
+// fresh() forgets what the set-up left in the event log, the agent-message
+// log and the kernel log, and restarts the stopwatch (elapsed_us()).
 //
 // Teardown, after the derived fixture's own: the adapter's pending agent
 // faults dropped; the module's switches back to
@@ -129,6 +129,7 @@ protected:
     const DTB_QUEUE_DMA_ADDR_INFO &block(size_t i = 0) const { return pf_at(i).block; }
 
     uint32_t malloc_start() const { return malloc_start_; }
+    int64_t kmalloc_live_start() const { return live_start_; }
 
     // A PF added by the test: function `func` of endpoint `epid` on `slot`,
     // vport epid << 12 | func << 8, brought up like the set-up's PFs (channel,
@@ -137,7 +138,8 @@ protected:
     // did.
     Pf &add_pf(uint16_t slot, uint8_t epid, uint8_t func);
     Pf &add_pf(uint16_t slot, const np_emu::FunctionOptions &opt);
-    // Deletes the channel of the PF (slot, vport) now, expecting success.
+    // Deletes the channel of the PF (slot, vport) now, expecting success
+    // (also for a channel the test added itself).
     void close_pf(uint16_t slot, uint16_t vport);
 
     // Forget what earlier steps left in the logs; restart the stopwatch.
