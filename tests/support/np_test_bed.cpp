@@ -324,13 +324,7 @@ DPP_STATUS Fixture::issue(const Bytes &blk, uint32_t *element)
 
 std::vector<np_emu::Event> Fixture::writes() const
 {
-    std::vector<np_emu::Event> out;
-    for (const auto &e : bed().events()) {
-        if (e.kind == np_emu::EventKind::mmio_write) {
-            out.push_back(e);
-        }
-    }
-    return out;
+    return events_of(bed(), np_emu::EventKind::mmio_write);
 }
 
 } // namespace np_test

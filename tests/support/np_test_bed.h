@@ -77,6 +77,18 @@
 
 namespace np_test {
 
+// The events of one kind since the last clear.
+inline std::vector<np_emu::Event> events_of(const np_emu::Bed &bed, np_emu::EventKind kind)
+{
+    std::vector<np_emu::Event> out;
+    for (const auto &e : bed.events()) {
+        if (e.kind == kind) {
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
 enum class Load {
     none,     // nothing loaded: the test loads the module itself, or needs none
     device,   // dpp_init(0) ... dpp_uninit(0)
