@@ -154,6 +154,10 @@ protected:
     // (also for a channel the test added itself).
     void close_pf(uint16_t slot, uint16_t vport);
 
+    // The module's switches back to their load values: print level and
+    // switch, DTB time-outs, prints, debug, perf and interrupt switches.
+    static void restore_switches();
+
     // Forget what earlier steps left in the logs; restart the stopwatch.
     void fresh();
     uint64_t elapsed_us() const;
@@ -181,7 +185,6 @@ private:
     void bind_queue(Pf &p);
     void release_queue(Pf &p);
     void take_down_pf(Pf &p);
-    void restore_switches();
 
     BedOptions opt_;
     std::optional<np_emu::Bed> bed_;
