@@ -126,7 +126,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    const BedOptions &options() const { return opt_; }
+    // The options; a derived SetUp may still change them before it calls
+    // Fixture::SetUp (e.g. a socket path made at set-up).
+    BedOptions &options() { return opt_; }
 
     np_emu::Bed &bed();
     const np_emu::Bed &bed() const;
