@@ -38,13 +38,15 @@
 // fresh() forgets what the set-up left in the event log, the agent-message
 // log and the kernel log, and restarts the stopwatch (elapsed_us()).
 //
+// A derived fixture that learns an option only at set-up (a socket path it
+// makes) sets it through options() before calling Fixture::SetUp().
+//
 // Teardown, after the derived fixture's own: the adapter's pending agent
-// faults dropped; the module's switches back to
-// their load values (print level and switch, DTB time-outs, prints, debug,
-// perf and interrupt switches); each PF's queue (the engine finishes what it
-// holds, nothing may stay pending, then the queue goes back to the firmware
-// and its DMA block is freed); the DTB managers; the channels; the unload.
-// Then it checks:
+// faults dropped; the module's switches back to their load values (print
+// level and switch, DTB time-outs, prints, debug, perf and interrupt
+// switches); each PF's queue (the engine finishes what it holds, nothing may
+// stay pending, then the queue goes back to the firmware and its DMA block
+// is freed); the DTB managers; the channels; the unload.  Then it checks:
 //   - the module's allocation counter (g_vexa_malloc_num) is back at its
 //     start value, and no kmalloc block is live that was not before;
 //   - no BAR mapping and no socket buffer is live, and the device manager
@@ -53,10 +55,12 @@
 //     still mapped, no DMA allocation left.
 // Finally the platform's failure injection (kmalloc, netlink) is switched off.
 //
-// Vport registration: once dpp_vport_register exists, PFs are to be brought
-// up by it rather than step by step; bring_up_pf() and take_down_pf() are
-// the one place that changes (a `register_vports` option choosing between
-// the two), so that suites keep their parameters.
+// Vport registration: once dpp_vport_register exists, a PF is to be brought
+// up by it (channel, DTB manager, queue and DMA block in one call) and taken
+// down by dpp_vport_unregister.  bring_up_pf() with bind_queue(), and
+// take_down_pf() with release_queue(), are the one place that changes: a
+// `register_vports` option choosing between the two keeps every suite's
+// parameters as they are.
 #pragma once
 
 #include <gtest/gtest.h>
