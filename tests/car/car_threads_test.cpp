@@ -106,7 +106,10 @@ std::vector<Pair> sorted(std::vector<Pair> v)
     return v;
 }
 
-uint32_t profile_of(const std::vector<uint32_t> &queue_img) { return static_cast<uint32_t>(image_get(queue_img, 145, 9)); }
+uint32_t profile_of(const std::vector<uint32_t> &queue_img)
+{
+    return static_cast<uint32_t>(image_get(queue_img, 145, 9));
+}
 
 // Four PFs bind flows of all three levels at once, each its own flows plus
 // one level-A flow they all fight over, while level C's list runs full.
