@@ -12,28 +12,18 @@
 #include "dpp_dev.h"
 #include "dpp_netlink.h"
 #include "dpp_np_api.h"
-#include "np_emu.h"
-#include "np_test_support.h"
+#include "np_test_bed.h"
 #include "vexa_comm_print.h"
 
 namespace {
+
+using np_test::log_count;
 
 constexpr int kEnomem = 12;
 constexpr int kEio = 5;
 // No load makes this many calls of one kind: reaching it means the load
 // never gets through and the sweep would not end.
 constexpr uint32_t kSweepLimit = 64;
-
-size_t log_count(const std::string &needle)
-{
-    size_t n = 0;
-    for (const auto &r : np_log_records()) {
-        if (std::string(r.text).find(needle) != std::string::npos) {
-            n++;
-        }
-    }
-    return n;
-}
 
 // One kind of call that can fail during the load.
 struct FailPoint {
@@ -58,21 +48,22 @@ const FailPoint kFailPoints[] = {
     {"netlink message header", fail_message_put, -kEio, 0},
 };
 
-class LoadSweep : public ::testing::TestWithParam<FailPoint> {
+// The bed without a load: each case loads and unloads the module itself.
+class LoadSweep : public np_test::Fixture, public ::testing::WithParamInterface<FailPoint> {
 protected:
+    LoadSweep() : Fixture({.load = np_test::Load::none, .slots = 0, .pfs = 0}) {}
+
     void SetUp() override
     {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
+        Fixture::SetUp();
         vxp_user_netlink_set_path(nullptr);
-        malloc_start_ = g_vexa_malloc_num;
-        live_start_ = vxp_user_kmalloc_live();
     }
 
     void TearDown() override
     {
         GetParam().fail_nth(0);
         EXPECT_EQ(dpp_dev_mgr_get(), nullptr) << "each case ends unloaded";
-        EXPECT_EQ(bed_.teardown_check(), std::vector<std::string>{});
+        Fixture::TearDown();
     }
 
     // Nothing of the module is left: allocations, the socket and its buffers,
@@ -80,12 +71,12 @@ protected:
     void expect_nothing_kept(const std::string &when)
     {
         SCOPED_TRACE(when);
-        EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
-        EXPECT_EQ(vxp_user_kmalloc_live(), live_start_);
+        EXPECT_EQ(g_vexa_malloc_num, malloc_start());
+        EXPECT_EQ(vxp_user_kmalloc_live(), kmalloc_live_start());
         EXPECT_EQ(vxp_user_netlink_skb_live(), 0);
         EXPECT_EQ(dpp_netlink_sk, nullptr);
         EXPECT_EQ(dpp_dev_mgr_get(), nullptr);
-        EXPECT_EQ(bed_.violations(), std::vector<std::string>{});
+        EXPECT_EQ(bed().violations(), std::vector<std::string>{});
     }
 
     // A load and an unload that work, and give back what they took.
@@ -100,10 +91,6 @@ protected:
         EXPECT_EQ(log_count("Fail!"), 0u);
         expect_nothing_kept("after the unload");
     }
-
-    np_emu::Bed bed_;
-    uint32_t malloc_start_ = 0;
-    int64_t live_start_ = 0;
 };
 
 TEST_P(LoadSweep, EveryFailureIsUndone)
