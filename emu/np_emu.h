@@ -139,7 +139,7 @@ struct DtbJob {
     uint64_t element = 0;                    // bus address from 817/818
     uint32_t ack_at_kick = 0;                // ack word 0 (big-endian decoded) at the kick
     std::vector<uint8_t> element_at_kick;    // header + payload bytes as they lay at the kick
-    uint64_t kick_us = 0;
+    uint64_t kick_us = 0;                    // platform clock (vxp_user_clock_now_us)
     enum class State { pending, held, done, dropped, failed } state = State::pending;
     uint32_t completion = 0;                 // word written (host order); 0 when none
     uint64_t done_us = 0;
@@ -167,7 +167,7 @@ struct EtcamSlice {
 
 class Bed;
 struct BedImpl;
-struct FunctionState;
+class PciFunctionModel;
 
 // Owned by the Bed; references stay valid for the Bed's lifetime.
 class PciFunction {
@@ -192,9 +192,9 @@ public:
 
 private:
     friend struct BedImpl;
-    PciFunction(BedImpl *bed, FunctionState *st) : bed_(bed), st_(st) {}
+    PciFunction(BedImpl *bed, PciFunctionModel *st) : bed_(bed), st_(st) {}
     BedImpl *bed_;
-    FunctionState *st_;
+    PciFunctionModel *st_;
 };
 
 // ---- the whole test bed ----------------------------------------------------------------
