@@ -8,7 +8,8 @@
 // through the platform calls (the "bus" side).
 //
 // All Bed and PciFunction methods are thread-safe: one mutex per Bed covers
-// every adapter, the firmware and the logs.
+// every adapter, the firmware and the logs.  The DTB worker threads (see
+// set_dtb_completion) take the same mutex for every completion.
 #pragma once
 
 #include <array>
@@ -165,6 +166,35 @@ struct EtcamSlice {
     bool operator==(const EtcamSlice &) const = default;
 };
 
+// How the DTB engine of an adapter completes the jobs it was kicked for.
+//
+// virtual_clock (the default): a job falls due on the platform's virtual
+// clock, which only the platform delays advance, and completes on the
+// thread whose delay (or whose kick, for the immediate timing) reached its
+// due time.  Deterministic: time-outs cost no wall time, and a test can
+// count the microseconds a wait took.
+//
+// worker_thread: a background thread of the adapter completes each job on
+// real time, when the DtbTiming of its kick has passed (immediate: at once;
+// latency and late: `us` after the kick; hold: once dtb_release lets it go;
+// never: not at all), so module callers meet completions arriving from
+// another thread as they would from the NP.  For concurrency and stress
+// tests:
+//
+//     bed.set_dtb_completion(0, np_emu::DtbCompletion::worker_thread);
+//     bed.set_dtb_timing(0, {np_emu::DtbTiming::Mode::latency, 50});
+//     ... several threads write and dump through one queue ...
+//     bed.set_dtb_completion(0, np_emu::DtbCompletion::virtual_clock);
+//
+// While any adapter runs a worker the platform clock is real, so the
+// module's waits take real time: give its time-outs room (the DTB down and
+// dump time-outs count one-microsecond waits).  Adapters left on the
+// virtual clock go on completing on the platform delays.  Switching the
+// mode carries pending jobs over with the time they still have to wait.
+// The Bed stops the worker threads first thing when it is destroyed; jobs
+// still pending then stay pending.  Set the mode from one thread at a time.
+enum class DtbCompletion { virtual_clock, worker_thread };
+
 class Bed;
 struct BedImpl;
 class PciFunctionModel;
@@ -297,6 +327,9 @@ public:
     void set_dtb_queue_timing(uint16_t slot, uint32_t queue, int dir, const DtbTiming &t);
     void push_dtb_timing(uint16_t slot, uint32_t queue, int dir, const DtbTiming &t);   // for one job, in turn
     void dtb_release(uint16_t slot, uint32_t queue, uint32_t n);                // the n oldest held jobs
+    // who completes the adapter's jobs, and on which clock (DtbCompletion above)
+    void set_dtb_completion(uint16_t slot, DtbCompletion mode);
+    DtbCompletion dtb_completion(uint16_t slot) const;
     uint32_t dtb_pending(uint16_t slot, uint32_t queue) const;
     std::vector<DtbJob> dtb_jobs(uint16_t slot) const;
     void clear_dtb_jobs(uint16_t slot);                                         // forgets finished jobs only

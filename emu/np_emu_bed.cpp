@@ -243,6 +243,15 @@ void BedImpl::dtb_run(uint64_t now_us)
     }
 }
 
+void BedImpl::clock_follow_workers()
+{
+    bool worker = false;
+    for (auto &ea : adapters) {
+        worker = worker || ea.second->np.dtb.completion() == DtbCompletion::worker_thread;
+    }
+    vxp_user_clock_set_virtual(worker ? 0 : 1);
+}
+
 // ---- Bed ------------------------------------------------------------------------------
 
 Bed::Bed() : impl_(std::make_unique<BedImpl>())
@@ -272,6 +281,19 @@ Bed::Bed() : impl_(std::make_unique<BedImpl>())
 
 Bed::~Bed()
 {
+    // the DTB worker threads first: nothing completes behind the teardown
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> lk(impl_->mu);
+        for (auto &ea : impl_->adapters) {
+            workers.push_back(ea.second->np.dtb.set_completion(DtbCompletion::virtual_clock, impl_->mu));
+        }
+    }
+    for (auto &t : workers) {
+        if (t.joinable()) {
+            t.join();
+        }
+    }
     size_t before = 0;
     {
         std::lock_guard<std::mutex> lk(impl_->mu);

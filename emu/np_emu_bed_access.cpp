@@ -358,6 +358,26 @@ void Bed::push_dtb_dump_data(uint16_t slot, uint32_t queue, const std::vector<ui
     }
 }
 
+void Bed::set_dtb_completion(uint16_t slot, DtbCompletion mode)
+{
+    std::thread stopped;
+    {
+        std::lock_guard<std::mutex> lk(impl_->mu);
+        stopped = impl_->adapter(slot).np.dtb.set_completion(mode, impl_->mu);
+        impl_->clock_follow_workers();
+    }
+    // the worker needs the mutex to see that it is done
+    if (stopped.joinable()) {
+        stopped.join();
+    }
+}
+
+DtbCompletion Bed::dtb_completion(uint16_t slot) const
+{
+    return with_adapter<DtbCompletion>(*impl_, slot, DtbCompletion::virtual_clock,
+                                       [](const Adapter &a) { return a.np.dtb.completion(); });
+}
+
 // ---- table memories ------------------------------------------------------------------------
 
 std::vector<uint8_t> Bed::eram_row(uint16_t slot, uint32_t row) const

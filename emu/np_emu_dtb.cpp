@@ -9,10 +9,12 @@
 // dump command of a queue.
 //
 // Jobs fall due on the virtual clock, and complete on the thread whose
-// platform delay (or kick) reached their due time.
+// platform delay (or kick) reached their due time; or, in the worker-thread
+// mode, a thread of the engine's own completes them on real time.
 #include "np_emu_dtb.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "np_emu_regmap.h"
@@ -58,6 +60,8 @@ constexpr uint32_t kStalled = 0x80000000u;
 constexpr uint64_t kLateDown = 2005;
 constexpr uint64_t kLateUp = 5000005;
 
+constexpr uint64_t kNever = UINT64_MAX;
+
 const char *const kQueueRegName[kQueueRegs] = {
     "cfg_queue_dtb_addr_h", "cfg_queue_dtb_addr_l", "cfg_queue_dtb_len",
     "info_queue_buf_space_left", "cfg_epid_v_func_num",
@@ -82,6 +86,13 @@ std::vector<uint32_t> stored_or_reset(const RegisterSpace &regs, uint32_t reg_no
     }
     const RowInfo *row = row_info(reg_no);
     return row != nullptr ? row->reset_image() : std::vector<uint32_t>{0};
+}
+
+uint64_t real_us()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 } // namespace
@@ -158,6 +169,17 @@ DtbEngine::DtbEngine(Log &log, uint16_t slot, DtbQueueRegs &queues, DmaSpace &dm
     : log_(log), slot_(slot), queues_(queues), dma_(dma), tables_(tables), regs_(regs)
 {
     free_override_.fill(-1);
+}
+
+DtbEngine::~DtbEngine()
+{
+    // the bed stops the worker before it takes the adapters down; a thread
+    // still running here would be a bug of the bed, and std::terminate says so
+}
+
+uint64_t DtbEngine::now() const
+{
+    return worker_on_ ? real_us() : vxp_user_clock_now_us();
 }
 
 uint32_t DtbEngine::pending_dir(bool up) const
@@ -337,7 +359,8 @@ void DtbEngine::run_job(size_t idx, uint64_t done_us)
 }
 
 // Complete the due jobs of one queue, oldest first; a held or future job
-// keeps the ones behind it waiting.
+// keeps the ones behind it waiting.  A job's completion time is the virtual
+// clock's `now`, or under the worker the platform clock when it completes.
 void DtbEngine::run_queue(uint32_t q, uint64_t now)
 {
     auto &f = fifo_[q];
@@ -348,7 +371,7 @@ void DtbEngine::run_queue(uint32_t q, uint64_t now)
         }
         f.pop_front();
         queued_--;
-        run_job(idx, now);
+        run_job(idx, worker_on_ ? vxp_user_clock_now_us() : now);
     }
 }
 
@@ -366,7 +389,22 @@ void DtbEngine::run_all(uint64_t now)
 
 void DtbEngine::run_due(uint64_t now_us)
 {
-    run_all(now_us);
+    if (!worker_on_) {
+        run_all(now_us);
+    }
+}
+
+// the earliest due time of a job at the head of its queue, kNever when
+// every queue is empty or waits for a release
+uint64_t DtbEngine::next_due() const
+{
+    uint64_t next = kNever;
+    for (const auto &f : fifo_) {
+        if (!f.empty() && !rt_[f.front()].held) {
+            next = std::min(next, rt_[f.front()].due);
+        }
+    }
+    return next;
 }
 
 bool DtbEngine::kick(uint8_t fn, uint32_t q, uint32_t value, const char *path)
@@ -432,7 +470,7 @@ bool DtbEngine::kick(uint8_t fn, uint32_t q, uint32_t value, const char *path)
 
     DtbTiming t = timing_for(q, j.up);
     JobRt rt;
-    rt.due = j.kick_us;
+    rt.due = worker_on_ ? real_us() : j.kick_us;
     switch (t.mode) {
     case DtbTiming::Mode::immediate:
         break;
@@ -458,7 +496,11 @@ bool DtbEngine::kick(uint8_t fn, uint32_t q, uint32_t value, const char *path)
     if (!dropped) {
         fifo_[q].push_back(jobs_.size() - 1);
         queued_++;
-        run_queue(q, vxp_user_clock_now_us());
+        if (worker_on_) {
+            wake_.notify_one();
+        } else {
+            run_queue(q, vxp_user_clock_now_us());
+        }
     }
     return true;
 }
@@ -475,7 +517,7 @@ void DtbEngine::push_timing(uint32_t q, int dir, const DtbTiming &t)
 
 void DtbEngine::release(uint32_t q, uint32_t n)
 {
-    uint64_t t = vxp_user_clock_now_us();
+    uint64_t t = now();
     for (size_t idx : fifo_[q]) {
         if (n == 0) {
             break;
@@ -487,7 +529,11 @@ void DtbEngine::release(uint32_t q, uint32_t n)
             n--;
         }
     }
-    run_queue(q, t);
+    if (worker_on_) {
+        wake_.notify_one();
+    } else {
+        run_queue(q, t);
+    }
 }
 
 void DtbEngine::clear_jobs()
@@ -505,6 +551,54 @@ void DtbEngine::force_status(uint32_t q, int dir, uint8_t status, uint32_t count
             forced_status_[{q, d}].push_back(status);
         }
     });
+}
+
+// ---- worker-thread completion -----------------------------------------------------------------
+
+std::thread DtbEngine::set_completion(DtbCompletion mode, std::mutex &mu)
+{
+    bool on = mode == DtbCompletion::worker_thread;
+    if (on == worker_on_) {
+        return {};
+    }
+    // pending jobs keep the time they still have to wait, on the new clock
+    uint64_t before = now();
+    worker_on_ = on;
+    uint64_t after = now();
+    for (const auto &f : fifo_) {
+        for (size_t idx : f) {
+            JobRt &rt = rt_[idx];
+            if (!rt.held) {
+                rt.due = after + (rt.due > before ? rt.due - before : 0);
+            }
+        }
+    }
+    if (on) {
+        worker_stop_ = false;
+        worker_ = std::thread(&DtbEngine::worker_main, this, &mu);
+        return {};
+    }
+    worker_stop_ = true;
+    wake_.notify_one();
+    return std::move(worker_);
+}
+
+// The worker completes every job that is due, then sleeps until the next one
+// falls due or a kick, a release or the stop wakes it.  It holds the bed
+// mutex except while it sleeps.
+void DtbEngine::worker_main(std::mutex *mu)
+{
+    std::unique_lock<std::mutex> lk(*mu);
+    while (!worker_stop_) {
+        uint64_t t = real_us();
+        run_all(t);
+        uint64_t next = next_due();
+        if (next == kNever) {
+            wake_.wait(lk);
+        } else if (next > t) {
+            wake_.wait_for(lk, std::chrono::microseconds(next - t));
+        }
+    }
 }
 
 } // namespace np_emu

@@ -6,10 +6,13 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -66,6 +69,7 @@ class DtbEngine {
 public:
     DtbEngine(Log &log, uint16_t slot, DtbQueueRegs &queues, DmaSpace &dma, TableMemories &tables,
               RegisterSpace &regs);
+    ~DtbEngine();   // the worker thread is stopped by then (stop_worker)
     DtbEngine(const DtbEngine &) = delete;
     DtbEngine &operator=(const DtbEngine &) = delete;
 
@@ -74,7 +78,8 @@ public:
     bool kick(uint8_t fn, uint32_t q, uint32_t value, const char *path);
     uint32_t space_left(uint32_t q) const;
     void force_free_count(uint32_t q, int value);
-    // complete the jobs due by now_us on the virtual clock
+    // Virtual clock: complete the jobs due by now_us.  Does nothing while
+    // the worker thread completes this engine's jobs.
     void run_due(uint64_t now_us);
     // configuration registers the engine drives (AXI outstanding counts,
     // stalled states); false for every other register
@@ -94,19 +99,28 @@ public:
     void drop_kicks(uint32_t q, uint32_t count) { drop_kicks_[q] = count; }
     void push_dump_data(uint32_t q, const std::vector<uint8_t> &bytes) { dump_data_[q].push_back(bytes); }
 
+    // Completion mode.  The caller holds `mu`, the bed mutex the worker
+    // takes for every completion.  Leaving the worker mode hands back the
+    // thread, which the caller joins once it has let go of `mu`.
+    DtbCompletion completion() const { return worker_on_ ? DtbCompletion::worker_thread : DtbCompletion::virtual_clock; }
+    std::thread set_completion(DtbCompletion mode, std::mutex &mu);
+
 private:
     struct JobRt {
-        uint64_t due = 0;   // on the virtual clock
+        uint64_t due = 0;   // on the engine's clock (see now())
         bool held = false;
     };
 
+    uint64_t now() const;   // virtual clock, or real time under the worker
     uint32_t pending_dir(bool up) const;
     DtbTiming timing_for(uint32_t q, bool up);
     void run_job(size_t idx, uint64_t done_us);
     void run_queue(uint32_t q, uint64_t now);
     void run_all(uint64_t now);
+    uint64_t next_due() const;
     void axi_note(DtbChannel ch, uint64_t bus, uint32_t len, uint32_t q);
     void set_event(uint32_t q);
+    void worker_main(std::mutex *mu);
 
     Log &log_;
     uint16_t slot_;
@@ -126,6 +140,12 @@ private:
     std::map<std::pair<uint32_t, int>, std::deque<uint8_t>> forced_status_;
     std::array<uint32_t, kDtbQueues> drop_kicks_{};
     std::array<std::deque<std::vector<uint8_t>>, kDtbQueues> dump_data_;
+
+    // worker-thread completion (all under the bed mutex)
+    bool worker_on_ = false;
+    bool worker_stop_ = false;
+    std::thread worker_;
+    std::condition_variable wake_;
 };
 
 } // namespace np_emu

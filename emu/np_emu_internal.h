@@ -14,7 +14,7 @@
 //
 // Each component sees only the parts it works on, handed to it when it is
 // built; none of them locks: the bed's entry points (platform hooks, Bed
-// methods) hold the bed mutex around every call.
+// methods, the DTB worker thread) hold the bed mutex around every call.
 #pragma once
 
 #include <cstdint>
@@ -91,6 +91,8 @@ struct BedImpl {
 
     // DTB completion on the virtual clock: the jobs due by now_us
     void dtb_run(uint64_t now_us);
+    // the platform clock is real while some adapter's DTB worker runs
+    void clock_follow_workers();
 };
 
 } // namespace np_emu
