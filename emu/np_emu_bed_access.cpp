@@ -53,7 +53,7 @@ void Bed::set_np_bar_reg(uint16_t slot, uint32_t np_addr, uint32_t v)
     }
     on_adapter(*impl_, slot, [&](Adapter &a) {
         if (r == kSpaceLeft) {
-            // the free count is the engine's: this forces it until cleared
+            // the free count is the engine's: a write here forces it until cleared
             a.np.dtb.force_free_count(q, static_cast<int>(v));
         } else {
             a.np.queues.set_raw(q, r, v);
