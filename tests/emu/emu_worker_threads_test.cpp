@@ -2,8 +2,6 @@
 // whose jobs a background thread of the emulated adapter completes on real
 // time, the way completions arrive from the NP.  Run it under
 // ThreadSanitizer too.
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -12,132 +10,71 @@
 #include <thread>
 #include <vector>
 
-#include "dpp_agent_channel.h"
-#include "dpp_dev.h"
 #include "dpp_dtb.h"
-#include "dpp_dtb_cfg.h"
 #include "dpp_dtb_table.h"
-#include "dpp_init.h"
-#include "dpp_kernel_init.h"
-#include "np_emu.h"
-#include "vexa_comm_print.h"
+#include "np_test_bed.h"
 
 namespace {
 
+using np_test::be32;
+using np_test::Bytes;
+using np_test::Load;
+using np_test::pack;
 using Mode = np_emu::DtbTiming::Mode;
 using Clock = std::chrono::steady_clock;
 
-constexpr uint32_t kBlockSize = 2099200;     // one queue's DMA block
-constexpr uint32_t kUpRingOffset = 1049600;  // dump ring inside the block
 constexpr uint32_t kRowBase = 0x5000;
 // one-microsecond waits: on real time, room for a loaded machine
 constexpr uint32_t kRealTimeout = 2000000;
 
 // eRAM 64-bit write of the upper half of a row (bits 127..64, bytes 0..7):
 // valid 127, data_mode 123..122 = 1, cpu_wr 121, addr 113..88 (in bits),
-// data 63..0; byte 0 holds bits 127..120.
-std::vector<uint8_t> eram64_write(uint32_t row, uint32_t hi, uint32_t lo)
+// data 63..0.
+Bytes eram64_write(uint32_t row, uint32_t hi, uint32_t lo)
 {
-    std::vector<uint8_t> c(16, 0);
-    auto put = [&](uint32_t msb, uint32_t len, uint64_t v) {
-        for (uint32_t i = 0; i < len; i++) {
-            uint32_t bit = msb - i;
-            if ((v >> (len - 1 - i)) & 1u) {
-                c[15 - bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
-            }
-        }
-    };
-    put(127, 1, 1);
-    put(123, 2, 1);
-    put(121, 1, 1);
-    put(113, 26, uint64_t{row} * 128 + 64);
-    put(63, 32, hi);
-    put(31, 32, lo);
-    return c;
+    return pack(
+        {{127, 1, 1}, {123, 2, 1}, {121, 1, 1}, {113, 26, uint64_t{row} * 128 + 64}, {63, 32, hi}, {31, 32, lo}});
 }
 
-uint32_t be32(const std::vector<uint8_t> &b, size_t at)
-{
-    return static_cast<uint32_t>(b.at(at)) << 24 | static_cast<uint32_t>(b.at(at + 1)) << 16 |
-           static_cast<uint32_t>(b.at(at + 2)) << 8 | b.at(at + 3);
-}
-
-// Device 0 with one PF, the slot's DTB manager and one queue bound to the
-// PF, its rings in one DMA block; the adapter's jobs completed by the
-// worker thread with a latency of 20 us.
-class DtbWorkerThreads : public ::testing::Test {
+// Device 0 with one PF and one queue bound to it (the shared bed), the
+// adapter's jobs completed by the worker thread with a latency of 20 us.
+// The worker still runs at teardown: the Bed stops it when it goes.
+class DtbWorkerThreads : public np_test::Fixture {
 protected:
-    np_emu::Bed bed;
-    np_emu::PciFunction *fn = nullptr;
-    DPP_PF_INFO_T pf{0, 0x0000};
-    DPP_DEV_T dev{};
-    uint32_t q = 0;
-    DTB_QUEUE_DMA_ADDR_INFO block{};
-    uint32_t malloc_start = 0;
+    DtbWorkerThreads() : Fixture({.load = Load::device, .slots = 1, .pfs = 1, .dtb_manager = true, .queue = true}) {}
 
     void SetUp() override
     {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
-        malloc_start = g_vexa_malloc_num;
-        fn = &bed.add_function(0, {0, 0});
-        ASSERT_EQ(dpp_init(0), DPP_OK);
-        ASSERT_EQ(dpp_dev_pcie_channel_add(&pf, fn->dev()), DPP_OK);
-        ASSERT_EQ(dpp_dev_get(&pf, &dev), DPP_OK);
-        ASSERT_EQ(dpp_dtb_init(&dev), DPP_OK);
-        ASSERT_EQ(dpp_agent_channel_dtb_queue_request(&dev, "pf", 0x0000, &q), DPP_OK);
-        DPP_DTB_QUEUE_VM_INFO_T vm{};
-        ASSERT_EQ(dpp_dtb_queue_vm_info_get(&dev, q, &vm), DPP_OK);
-        vm.dbi_en = 1;
-        vm.epid = 5;
-        ASSERT_EQ(dpp_dtb_queue_vm_info_set(&dev, q, &vm), DPP_OK);
-        ASSERT_EQ(dpp_dtb_queue_dma_mem_alloc(&dev, q, kBlockSize), DPP_OK);
-        ASSERT_EQ(dpp_dtb_queue_dma_mem_get(&dev, q, &block), DPP_OK);
-        ASSERT_EQ(dpp_dtb_down_channel_addr_set(&dev, q, block.dma_phy_addr, block.dma_vir_addr, 0), DPP_OK);
-        ASSERT_EQ(dpp_dtb_dump_channel_addr_set(&dev, q, block.dma_phy_addr + kUpRingOffset,
-                                                block.dma_vir_addr + kUpRingOffset, 0),
-                  DPP_OK);
+        Fixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        q = queue();
         ASSERT_EQ(dpp_dtb_down_table_overtime_set(kRealTimeout), DPP_OK);
         ASSERT_EQ(dpp_dtb_dump_table_overtime_set(kRealTimeout), DPP_OK);
-        bed.set_dtb_timing(0, {Mode::latency, 20});
-        bed.set_dtb_completion(0, np_emu::DtbCompletion::worker_thread);
-        ASSERT_EQ(bed.dtb_completion(0), np_emu::DtbCompletion::worker_thread);
-    }
-
-    void TearDown() override
-    {
-        (void)dpp_dtb_dump_table_overtime_set(5000000);
-        (void)dpp_dtb_down_table_overtime_set(2000);
-        EXPECT_EQ(bed.dtb_pending(0, q), 0u);
-        EXPECT_EQ(dpp_dtb_queue_id_free(&dev, q), DPP_OK);
-        EXPECT_EQ(dpp_agent_channel_dtb_queue_release(&dev, "pf", q), DPP_OK);
-        EXPECT_EQ(dpp_dtb_queue_dma_mem_release(&dev, q), DPP_OK);
-        EXPECT_EQ(dpp_dtb_mgr_destory_all(), DPP_OK);
-        EXPECT_EQ(dpp_dev_pcie_channel_del(&pf), DPP_OK);
-        EXPECT_EQ(dpp_uninit(0), DPP_OK);
-        EXPECT_EQ(g_vexa_malloc_num, malloc_start);
-        EXPECT_TRUE(bed.dma_regions(0).empty()) << "DMA memory left allocated";
-        EXPECT_EQ(bed.violations(), std::vector<std::string>{});
-        // the worker is still running here: the Bed stops it when it goes
+        bed().set_dtb_timing(0, {Mode::latency, 20});
+        bed().set_dtb_completion(0, np_emu::DtbCompletion::worker_thread);
+        ASSERT_EQ(bed().dtb_completion(0), np_emu::DtbCompletion::worker_thread);
     }
 
     DPP_STATUS write_row(uint32_t row, uint32_t hi, uint32_t lo)
     {
-        std::vector<uint8_t> blk = eram64_write(row, hi, lo);
+        Bytes blk = eram64_write(row, hi, lo);
         uint32_t e = 0;
-        return dpp_dtb_write_down_table_data(&dev, q, static_cast<uint32_t>(blk.size()), blk.data(), &e);
+        return dpp_dtb_write_down_table_data(&dev(), q, static_cast<uint32_t>(blk.size()), blk.data(), &e);
     }
 
     DPP_STATUS dump_row(uint32_t row, uint32_t (&words)[4])
     {
         uint32_t e = 0;
-        return dpp_dtb_se_smmu0_dma_dump(&dev, q, row, 1, words, &e);
+        return dpp_dtb_se_smmu0_dma_dump(&dev(), q, row, 1, words, &e);
     }
 
     // waits on real time until `n` jobs of the queue are pending
     bool wait_pending(uint32_t n)
     {
         auto until = Clock::now() + std::chrono::seconds(10);
-        while (bed.dtb_pending(0, q) != n) {
+        while (bed().dtb_pending(0, q) != n) {
             if (Clock::now() > until) {
                 return false;
             }
@@ -145,6 +82,8 @@ protected:
         }
         return true;
     }
+
+    uint32_t q = 0;
 };
 
 // Every caller writes rows of its own and dumps each back while the others
@@ -188,7 +127,7 @@ TEST_F(DtbWorkerThreads, SeveralCallersShareOneQueue)
             const Outcome &o = out[t][i];
             EXPECT_EQ(o.write_rc, DPP_OK);
             EXPECT_EQ(o.dump_rc, DPP_OK);
-            std::vector<uint8_t> r = bed.eram_row(0, row(t, i));
+            Bytes r = bed().eram_row(0, row(t, i));
             EXPECT_EQ(be32(r, 0), tag(t, i));
             EXPECT_EQ(be32(r, 4), ~tag(t, i));
             EXPECT_EQ(o.words[0], tag(t, i));
@@ -196,7 +135,7 @@ TEST_F(DtbWorkerThreads, SeveralCallersShareOneQueue)
         }
     }
 
-    auto jobs = bed.dtb_jobs(0);
+    auto jobs = bed().dtb_jobs(0);
     EXPECT_EQ(jobs.size(), size_t{2} * kThreads * kRounds) << "one job per operation, no retries";
     std::map<uint64_t, const np_emu::DtbJob *> last;
     for (const auto &j : jobs) {
@@ -214,12 +153,12 @@ TEST_F(DtbWorkerThreads, SeveralCallersShareOneQueue)
 // from the worker while the caller only polls.
 TEST_F(DtbWorkerThreads, LatencyPassesOnRealTime)
 {
-    bed.set_dtb_timing(0, {Mode::latency, 30000});
+    bed().set_dtb_timing(0, {Mode::latency, 30000});
     auto start = Clock::now();
     ASSERT_EQ(write_row(kRowBase, 0x12345678, 0x9ABCDEF0), DPP_OK);
     auto took = Clock::now() - start;
     EXPECT_GE(took, std::chrono::microseconds(30000));
-    std::vector<uint8_t> r = bed.eram_row(0, kRowBase);
+    Bytes r = bed().eram_row(0, kRowBase);
     EXPECT_EQ(be32(r, 0), 0x12345678u);
     EXPECT_EQ(be32(r, 4), 0x9ABCDEF0u);
 }
@@ -228,7 +167,7 @@ TEST_F(DtbWorkerThreads, LatencyPassesOnRealTime)
 // worker completes it then, and the caller polling for it returns.
 TEST_F(DtbWorkerThreads, HeldJobCompletesOnRelease)
 {
-    bed.set_dtb_queue_timing(0, q, 1, {Mode::hold, 0});
+    bed().set_dtb_queue_timing(0, q, 1, {Mode::hold, 0});
     ASSERT_EQ(write_row(kRowBase + 1, 0xCAFE, 0xF00D), DPP_OK);
 
     std::atomic<bool> returned{false};
@@ -241,7 +180,7 @@ TEST_F(DtbWorkerThreads, HeldJobCompletesOnRelease)
     ASSERT_TRUE(wait_pending(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(returned.load()) << "a held job completed";
-    bed.dtb_release(0, q, 1);
+    bed().dtb_release(0, q, 1);
     caller.join();
     EXPECT_EQ(rc, DPP_OK);
     EXPECT_EQ(words[0], 0xCAFEu);
@@ -253,20 +192,20 @@ TEST_F(DtbWorkerThreads, HeldJobCompletesOnRelease)
 // delays again.
 TEST_F(DtbWorkerThreads, SwitchBackToTheVirtualClock)
 {
-    bed.set_dtb_queue_timing(0, q, 0, {Mode::hold, 0});
+    bed().set_dtb_queue_timing(0, q, 0, {Mode::hold, 0});
     DPP_STATUS rc = 0xFFFFFFFF;
     std::thread caller([&] { rc = write_row(kRowBase + 2, 1, 2); });
     ASSERT_TRUE(wait_pending(1));
-    bed.set_dtb_completion(0, np_emu::DtbCompletion::virtual_clock);
-    EXPECT_EQ(bed.dtb_completion(0), np_emu::DtbCompletion::virtual_clock);
-    EXPECT_EQ(bed.dtb_pending(0, q), 1u) << "the held job survives the switch";
-    bed.dtb_release(0, q, 1);
-    EXPECT_EQ(bed.dtb_pending(0, q), 0u) << "released and completed at once";
+    bed().set_dtb_completion(0, np_emu::DtbCompletion::virtual_clock);
+    EXPECT_EQ(bed().dtb_completion(0), np_emu::DtbCompletion::virtual_clock);
+    EXPECT_EQ(bed().dtb_pending(0, q), 1u) << "the held job survives the switch";
+    bed().dtb_release(0, q, 1);
+    EXPECT_EQ(bed().dtb_pending(0, q), 0u) << "released and completed at once";
     caller.join();
     EXPECT_EQ(rc, DPP_OK);
 
     // virtual time again: a latency far beyond the time-out in real time costs none
-    bed.set_dtb_queue_timing(0, q, 0, {Mode::latency, 1000});
+    bed().set_dtb_queue_timing(0, q, 0, {Mode::latency, 1000});
     uint64_t before = vxp_user_clock_now_us();
     auto start = Clock::now();
     ASSERT_EQ(write_row(kRowBase + 3, 3, 4), DPP_OK);
