@@ -8,7 +8,8 @@
 // through the platform calls (the "bus" side).
 //
 // All Bed and PciFunction methods are thread-safe: one mutex per Bed covers
-// every adapter, the firmware and the logs.
+// every adapter, the firmware and the logs.  The DTB worker threads (see
+// set_dtb_completion) take the same mutex for every completion.
 #pragma once
 
 #include <array>
@@ -139,7 +140,7 @@ struct DtbJob {
     uint64_t element = 0;                    // bus address from 817/818
     uint32_t ack_at_kick = 0;                // ack word 0 (big-endian decoded) at the kick
     std::vector<uint8_t> element_at_kick;    // header + payload bytes as they lay at the kick
-    uint64_t kick_us = 0;
+    uint64_t kick_us = 0;                    // platform clock (vxp_user_clock_now_us)
     enum class State { pending, held, done, dropped, failed } state = State::pending;
     uint32_t completion = 0;                 // word written (host order); 0 when none
     uint64_t done_us = 0;
@@ -165,9 +166,38 @@ struct EtcamSlice {
     bool operator==(const EtcamSlice &) const = default;
 };
 
+// How the DTB engine of an adapter completes the jobs it was kicked for.
+//
+// virtual_clock (the default): a job falls due on the platform's virtual
+// clock, which only the platform delays advance, and completes on the
+// thread whose delay (or whose kick, for the immediate timing) reached its
+// due time.  Deterministic: time-outs cost no wall time, and a test can
+// count the microseconds a wait took.
+//
+// worker_thread: a background thread of the adapter completes each job on
+// real time, when the DtbTiming of its kick has passed (immediate: at once;
+// latency and late: `us` after the kick; hold: once dtb_release lets it go;
+// never: not at all), so module callers meet completions arriving from
+// another thread as they would from the NP.  For concurrency and stress
+// tests:
+//
+//     bed.set_dtb_completion(0, np_emu::DtbCompletion::worker_thread);
+//     bed.set_dtb_timing(0, {np_emu::DtbTiming::Mode::latency, 50});
+//     ... several threads write and dump through one queue ...
+//     bed.set_dtb_completion(0, np_emu::DtbCompletion::virtual_clock);
+//
+// While any adapter runs a worker the platform clock is real, so the
+// module's waits take real time: give its time-outs room (the DTB down and
+// dump time-outs count one-microsecond waits).  Adapters left on the
+// virtual clock go on completing on the platform delays.  Switching the
+// mode carries pending jobs over with the time they still have to wait.
+// The Bed stops the worker threads first thing when it is destroyed; jobs
+// still pending then stay pending.  Set the mode from one thread at a time.
+enum class DtbCompletion { virtual_clock, worker_thread };
+
 class Bed;
 struct BedImpl;
-struct FunctionState;
+class PciFunctionModel;
 
 // Owned by the Bed; references stay valid for the Bed's lifetime.
 class PciFunction {
@@ -192,9 +222,9 @@ public:
 
 private:
     friend struct BedImpl;
-    PciFunction(BedImpl *bed, FunctionState *st) : bed_(bed), st_(st) {}
+    PciFunction(BedImpl *bed, PciFunctionModel *st) : bed_(bed), st_(st) {}
     BedImpl *bed_;
-    FunctionState *st_;
+    PciFunctionModel *st_;
 };
 
 // ---- the whole test bed ----------------------------------------------------------------
@@ -224,7 +254,7 @@ public:
     struct QueueGrant { bool granted; std::string name; uint32_t vport; uint8_t fn; };
     QueueGrant dtb_queue(uint16_t slot, uint32_t queue) const;
     void exhaust_dtb_queues(uint16_t slot, bool exhausted);
-    void set_dtb_grant_enables(uint16_t slot, bool enable);        // false: grant without queue_en (F10)
+    void set_dtb_grant_enables(uint16_t slot, bool enable);        // false: grant without queue_en (kicks ignored)
     // the next request is granted this id (if free); an id of 128 or more
     // is a faulty grant outside the pool, reported by dtb_queue() too
     void set_dtb_next_grant(uint16_t slot, uint32_t queue);
@@ -278,16 +308,16 @@ public:
     // faults
     void add_agent_fault(const AgentFault &f);
     void clear_faults();
-    void set_mmio_read_override(bool on, uint32_t value = 0xDADEDADEu);   // F3, every BAR read
-    void set_mmio_read_override_at(uint64_t bar_off, uint32_t value);     // F3, one BAR offset (any function)
+    void set_mmio_read_override(bool on, uint32_t value = 0xDADEDADEu);   // every BAR read returns value (default: a timed-out read)
+    void set_mmio_read_override_at(uint64_t bar_off, uint32_t value);     // the same for one BAR offset (any function)
     void clear_mmio_read_overrides();
 
     // coherent DMA space: bus addresses start high (bits above 36 set), one
     // unmapped guard page after each allocation
     std::vector<DmaRegion> dma_regions(uint16_t slot) const;      // live, by bus address
     void set_dma_next_bus(uint16_t slot, uint64_t bus);            // placement of the next allocation (page aligned)
-    void fail_dma_alloc(uint16_t slot, uint32_t nth, uint64_t size = 0);   // F11: the nth matching one from now (size 0: any)
-    void fail_dma_access(uint16_t slot, DtbChannel ch, uint32_t count);    // F8: the next engine accesses fault
+    void fail_dma_alloc(uint16_t slot, uint32_t nth, uint64_t size = 0);   // the nth matching allocation from now fails (size 0: any)
+    void fail_dma_access(uint16_t slot, DtbChannel ch, uint32_t count);    // the engine's next count DMA accesses fault
     std::vector<uint8_t> dma_peek(uint16_t slot, uint64_t bus, size_t len) const;   // empty outside live memory
     bool dma_poke(uint16_t slot, uint64_t bus, const std::vector<uint8_t> &bytes);
 
@@ -297,13 +327,16 @@ public:
     void set_dtb_queue_timing(uint16_t slot, uint32_t queue, int dir, const DtbTiming &t);
     void push_dtb_timing(uint16_t slot, uint32_t queue, int dir, const DtbTiming &t);   // for one job, in turn
     void dtb_release(uint16_t slot, uint32_t queue, uint32_t n);                // the n oldest held jobs
+    // who completes the adapter's jobs, and on which clock (DtbCompletion above)
+    void set_dtb_completion(uint16_t slot, DtbCompletion mode);
+    DtbCompletion dtb_completion(uint16_t slot) const;
     uint32_t dtb_pending(uint16_t slot, uint32_t queue) const;
     std::vector<DtbJob> dtb_jobs(uint16_t slot) const;
     void clear_dtb_jobs(uint16_t slot);                                         // forgets finished jobs only
     // DTB faults
-    void force_dtb_status(uint16_t slot, uint32_t queue, int dir, uint8_t status, uint32_t count = 1);   // F6, F7
-    void drop_dtb_kicks(uint16_t slot, uint32_t queue, uint32_t count);         // F4: 819 writes lost
-    void force_dtb_free_count(uint16_t slot, uint32_t queue, int value);        // F9; -1: derived again
+    void force_dtb_status(uint16_t slot, uint32_t queue, int dir, uint8_t status, uint32_t count = 1);   // the next count completions carry status instead of success
+    void drop_dtb_kicks(uint16_t slot, uint32_t queue, uint32_t count);         // the next count kick (819) writes are lost
+    void force_dtb_free_count(uint16_t slot, uint32_t queue, int value);        // free count forced to value; -1: derived again
     // bytes the NP writes to the destination of the next dump command of the
     // queue, instead of the rows the command names
     void push_dtb_dump_data(uint16_t slot, uint32_t queue, const std::vector<uint8_t> &bytes);

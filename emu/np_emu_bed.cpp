@@ -18,33 +18,22 @@ int hook_cfg_read(void *ctx, vxp_pci_dev_t *dev, int where, int size, uint32_t *
 {
     BedImpl *b = ctx_bed(ctx);
     std::lock_guard<std::mutex> lk(b->mu);
-    FunctionState *f = b->fn_of_dev(dev);
+    PciFunctionModel *f = b->fn_of_dev(dev);
     if (f == nullptr) {
-        b->violation("config read on an unknown PCI device");
+        b->log.violation("config read on an unknown PCI device");
         *val = 0xFFFFFFFFu;
         return -1;
     }
-    if ((size != 1 && size != 2 && size != 4) || where < 0 || where + size > 256 || (where % size) != 0) {
-        b->violation("config read of " + std::to_string(size) + " bytes at " + hex(static_cast<uint64_t>(where)) +
-                     " on " + f->name);
-        *val = 0xFFFFFFFFu;
-        return -1;
-    }
-    uint32_t v = 0;
-    for (int i = size - 1; i >= 0; i--) {
-        v = (v << 8) | f->cfg[static_cast<size_t>(where + i)];
-    }
-    *val = v;
-    return 0;
+    return f->cfg_read(where, size, val);
 }
 
 uint64_t hook_res_start(void *ctx, vxp_pci_dev_t *dev, int bar)
 {
     BedImpl *b = ctx_bed(ctx);
     std::lock_guard<std::mutex> lk(b->mu);
-    FunctionState *f = b->fn_of_dev(dev);
+    PciFunctionModel *f = b->fn_of_dev(dev);
     if (f == nullptr) {
-        b->violation("resource query on an unknown PCI device");
+        b->log.violation("resource query on an unknown PCI device");
         return 0;
     }
     return bar == 0 ? f->bar_start() : 0;
@@ -54,9 +43,9 @@ uint64_t hook_res_end(void *ctx, vxp_pci_dev_t *dev, int bar)
 {
     BedImpl *b = ctx_bed(ctx);
     std::lock_guard<std::mutex> lk(b->mu);
-    FunctionState *f = b->fn_of_dev(dev);
+    PciFunctionModel *f = b->fn_of_dev(dev);
     if (f == nullptr) {
-        b->violation("resource query on an unknown PCI device");
+        b->log.violation("resource query on an unknown PCI device");
         return 0;
     }
     return bar == 0 ? f->bar_end() : 0;
@@ -66,49 +55,30 @@ const char *hook_name(void *ctx, vxp_pci_dev_t *dev)
 {
     BedImpl *b = ctx_bed(ctx);
     std::lock_guard<std::mutex> lk(b->mu);
-    FunctionState *f = b->fn_of_dev(dev);
-    return f != nullptr ? f->name.c_str() : nullptr;
+    PciFunctionModel *f = b->fn_of_dev(dev);
+    return f != nullptr ? f->name().c_str() : nullptr;
 }
 
 int hook_ioremap_check(void *ctx, uint64_t phys, uint64_t size)
 {
     BedImpl *b = ctx_bed(ctx);
     std::lock_guard<std::mutex> lk(b->mu);
-    FunctionState *f = b->fn_of_phys(phys);
+    PciFunctionModel *f = b->fn_of_phys(phys);
     if (f == nullptr) {
-        b->violation("ioremap of " + hex(phys) + " outside every BAR");
+        b->log.violation("ioremap of " + hex(phys) + " outside every BAR");
         return -1;
     }
-    uint64_t off = phys - f->bar_start();
-    if (f->fail_next_ioremap) {
-        f->fail_next_ioremap = false;
-        b->event(EventKind::ioremap, f->slot, f->index, off, static_cast<uint32_t>(size), "ioremap refused (fault)");
-        return -1;
-    }
-    if (off != 0 || size != kBarLen) {
-        b->violation("ioremap of " + hex(size) + " bytes at BAR offset " + hex(off) + " of " + f->name +
-                     ": not the whole BAR 0");
-    }
-    if (off + size > kBarLen) {
-        return -1;
-    }
-    f->live_maps++;
-    b->event(EventKind::ioremap, f->slot, f->index, off, static_cast<uint32_t>(size), "ioremap BAR 0 of " + f->name);
-    return 0;
+    return f->map(phys, size);
 }
 
 void hook_iounmap(void *ctx, uint64_t phys, uint64_t size)
 {
     BedImpl *b = ctx_bed(ctx);
     std::lock_guard<std::mutex> lk(b->mu);
-    FunctionState *f = b->fn_of_phys(phys);
-    if (f == nullptr || f->live_maps == 0) {
-        b->violation("iounmap of " + hex(phys) + " that is not mapped");
-        return;
+    PciFunctionModel *f = b->fn_of_phys(phys);
+    if (f == nullptr || !f->unmap(phys, size)) {
+        b->log.violation("iounmap of " + hex(phys) + " that is not mapped");
     }
-    f->live_maps--;
-    b->event(EventKind::iounmap, f->slot, f->index, phys - f->bar_start(), static_cast<uint32_t>(size),
-             "iounmap BAR 0 of " + f->name);
 }
 
 uint32_t hook_read32(void *ctx, uint64_t phys)
@@ -131,10 +101,10 @@ void hook_stray(void *ctx, const volatile void *addr, int is_write)
     std::lock_guard<std::mutex> lk(b->mu);
     uint64_t a = reinterpret_cast<uintptr_t>(addr);
     if (is_write == 2) {
-        b->violation("iounmap of an unknown or already unmapped cookie " + hex(a));
+        b->log.violation("iounmap of an unknown or already unmapped cookie " + hex(a));
     } else {
-        b->violation(std::string(is_write ? "MMIO write" : "MMIO read") + " at " + hex(a) +
-                     ": unmapped or unaligned address");
+        b->log.violation(std::string(is_write ? "MMIO write" : "MMIO read") + " at " + hex(a) +
+                         ": unmapped or unaligned address");
     }
 }
 
@@ -149,14 +119,24 @@ void *hook_dma_alloc(void *ctx, vxp_pci_dev_t *dev, size_t size, uint64_t *bus)
 {
     BedImpl *b = ctx_bed(ctx);
     std::lock_guard<std::mutex> lk(b->mu);
-    return b->dma_alloc(dev, size, bus);
+    PciFunctionModel *f = b->fn_of_dev(dev);
+    if (f == nullptr) {
+        b->log.violation("dma_alloc_coherent on an unknown PCI device");
+        return nullptr;
+    }
+    return b->adapter(f->slot()).dma.alloc(*f, size, bus);
 }
 
 void hook_dma_free(void *ctx, vxp_pci_dev_t *dev, size_t size, void *cpu, uint64_t bus)
 {
     BedImpl *b = ctx_bed(ctx);
     std::lock_guard<std::mutex> lk(b->mu);
-    b->dma_free(dev, size, cpu, bus);
+    PciFunctionModel *f = b->fn_of_dev(dev);
+    if (f == nullptr) {
+        b->log.violation("dma_free_coherent on an unknown PCI device (bus " + hex(bus) + ")");
+        return;
+    }
+    b->adapter(f->slot()).dma.free(*f, size, cpu, bus);
 }
 
 // every platform delay: deferred DTB completions that are now due
@@ -169,26 +149,42 @@ void hook_on_time(void *ctx, uint64_t now_us)
 
 } // namespace
 
-std::string hex(uint64_t v)
+// ---- log ----------------------------------------------------------------------------------
+
+void Log::violation(const std::string &text)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof(buf), "0x%llx", static_cast<unsigned long long>(v));
-    return buf;
+    violations_.push_back(text);
+    events_.push_back(Event{EventKind::note, 0, 0, 0, 0, "violation: " + text});
 }
 
-Adapter::Adapter()
+void Log::violation_once(const std::string &text)
 {
-    for (auto &q : qregs) {
-        q[kSpaceLeft] = kSpaceLeftReset;
+    for (const auto &v : violations_) {
+        if (v == text) {
+            return;
+        }
     }
+    violation(text);
+}
+
+void Log::event(EventKind k, uint16_t slot, uint8_t fn, uint64_t addr, uint32_t value, std::string text)
+{
+    events_.push_back(Event{k, slot, fn, addr, value, std::move(text)});
+}
+
+// ---- the bed's inside ------------------------------------------------------------------------
+
+Adapter::Adapter(Log &log, uint16_t slot_no)
+    : slot(slot_no), dma(log, slot_no, [this](DtbChannel ch) { np.dtb.resp_err(ch); }), np(log, slot_no, dma),
+      fw(log, np)
+{
 }
 
 Adapter &BedImpl::adapter(uint16_t slot)
 {
     auto &p = adapters[slot];
     if (!p) {
-        p = std::make_unique<Adapter>();
-        p->slot = slot;
+        p = std::make_unique<Adapter>(log, slot);
     }
     return *p;
 }
@@ -201,7 +197,7 @@ const Adapter *BedImpl::find_adapter(uint16_t slot) const
 
 // The handle is the PciFunction object itself; only pointers we handed out
 // are accepted, so a stale or forged handle is never dereferenced.
-FunctionState *BedImpl::fn_of_dev(vxp_pci_dev_t *dev) const
+PciFunctionModel *BedImpl::fn_of_dev(vxp_pci_dev_t *dev) const
 {
     for (const auto &f : fns) {
         if (reinterpret_cast<vxp_pci_dev_t *>(f->handle.get()) == dev) {
@@ -211,31 +207,49 @@ FunctionState *BedImpl::fn_of_dev(vxp_pci_dev_t *dev) const
     return nullptr;
 }
 
-FunctionState *BedImpl::fn_of_phys(uint64_t phys) const
+PciFunctionModel *BedImpl::fn_of_phys(uint64_t phys) const
 {
     for (const auto &f : fns) {
-        if (!f->bar_zero && phys >= f->bar_start() && phys <= f->bar_end()) {
+        if (f->owns(phys)) {
             return f.get();
         }
     }
     return nullptr;
 }
 
-void BedImpl::violation(const std::string &text)
-{
-    violations.push_back(text);
-    events.push_back(Event{EventKind::note, 0, 0, 0, 0, "violation: " + text});
-}
-
-void BedImpl::event(EventKind k, uint16_t slot, uint8_t fn, uint64_t addr, uint32_t value, std::string text)
-{
-    events.push_back(Event{k, slot, fn, addr, value, std::move(text)});
-}
-
-PciFunction *BedImpl::make_handle(FunctionState *st)
+PciFunction *BedImpl::make_handle(PciFunctionModel *st)
 {
     st->handle.reset(new PciFunction(this, st));
     return st->handle.get();
+}
+
+void BedImpl::teardown_check()
+{
+    for (auto &f : fns) {
+        if (f->live_maps() != 0) {
+            log.violation_once("BAR 0 of " + f->name() + " still mapped at teardown (" +
+                               std::to_string(f->live_maps()) + " mapping(s))");
+        }
+    }
+    for (auto &ea : adapters) {
+        ea.second->dma.teardown_check();
+    }
+}
+
+void BedImpl::dtb_run(uint64_t now_us)
+{
+    for (auto &ea : adapters) {
+        ea.second->np.dtb.run_due(now_us);
+    }
+}
+
+void BedImpl::clock_follow_workers()
+{
+    bool worker = false;
+    for (auto &ea : adapters) {
+        worker = worker || ea.second->np.dtb.completion() == DtbCompletion::worker_thread;
+    }
+    vxp_user_clock_set_virtual(worker ? 0 : 1);
 }
 
 // ---- Bed ------------------------------------------------------------------------------
@@ -267,10 +281,23 @@ Bed::Bed() : impl_(std::make_unique<BedImpl>())
 
 Bed::~Bed()
 {
+    // the DTB worker threads first: nothing completes behind the teardown
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> lk(impl_->mu);
+        for (auto &ea : impl_->adapters) {
+            workers.push_back(ea.second->np.dtb.set_completion(DtbCompletion::virtual_clock, impl_->mu));
+        }
+    }
+    for (auto &t : workers) {
+        if (t.joinable()) {
+            t.join();
+        }
+    }
     size_t before = 0;
     {
         std::lock_guard<std::mutex> lk(impl_->mu);
-        before = impl_->violations.size();
+        before = impl_->log.violations().size();
     }
     std::vector<std::string> all = teardown_check();
     for (size_t i = before; i < all.size(); i++) {
@@ -289,23 +316,9 @@ PciFunction &Bed::add_function(uint16_t slot, const FunctionOptions &opt)
         throw std::out_of_range("np_emu::Bed::add_function: slot above 63");
     }
     Adapter &a = b.adapter(slot);
-    auto st = std::make_unique<FunctionState>();
-    st->slot = slot;
-    st->index = static_cast<uint8_t>(a.fns.size());
-    st->global_index = static_cast<uint32_t>(b.fns.size());
-    st->epid = opt.epid;
-    st->func_num = opt.func_num;
-    st->pcie_id = opt.pcie_id != 0 ? opt.pcie_id : static_cast<uint16_t>(((opt.epid + 1) << 8) | opt.func_num);
-    st->vendor_id_cap = opt.vendor_id_cap;
-    if (opt.name.empty()) {
-        char buf[32];
-        std::snprintf(buf, sizeof(buf), "0000:%02x:00.%u", 0x3b + slot, opt.func_num & 7u);
-        st->name = buf;
-    } else {
-        st->name = opt.name;
-    }
-    st->rebuild_cfg();
-    FunctionState *raw = st.get();
+    auto st = std::make_unique<PciFunctionModel>(b.log, slot, static_cast<uint8_t>(a.fns.size()),
+                                                 static_cast<uint32_t>(b.fns.size()), opt);
+    PciFunctionModel *raw = st.get();
     b.fns.push_back(std::move(st));
     a.fns.push_back(raw);
     return *b.make_handle(raw);
@@ -314,7 +327,7 @@ PciFunction &Bed::add_function(uint16_t slot, const FunctionOptions &opt)
 PciFunction *Bed::function_of(vxp_pci_dev_t *dev)
 {
     std::lock_guard<std::mutex> lk(impl_->mu);
-    FunctionState *f = impl_->fn_of_dev(dev);
+    PciFunctionModel *f = impl_->fn_of_dev(dev);
     return f != nullptr ? f->handle.get() : nullptr;
 }
 
@@ -331,58 +344,44 @@ PciFunction *Bed::function(uint16_t slot, uint8_t index)
 std::vector<AgentMessage> Bed::agent_messages() const
 {
     std::lock_guard<std::mutex> lk(impl_->mu);
-    return impl_->messages;
+    return impl_->log.messages();
 }
 
 void Bed::clear_agent_messages()
 {
     std::lock_guard<std::mutex> lk(impl_->mu);
-    impl_->messages.clear();
+    impl_->log.clear_messages();
 }
 
 std::vector<Event> Bed::events() const
 {
     std::lock_guard<std::mutex> lk(impl_->mu);
-    return impl_->events;
+    return impl_->log.events();
 }
 
 void Bed::clear_events()
 {
     std::lock_guard<std::mutex> lk(impl_->mu);
-    impl_->events.clear();
+    impl_->log.clear_events();
 }
 
 std::vector<std::string> Bed::violations() const
 {
     std::lock_guard<std::mutex> lk(impl_->mu);
-    return impl_->violations;
+    return impl_->log.violations();
 }
 
 void Bed::clear_violations()
 {
     std::lock_guard<std::mutex> lk(impl_->mu);
-    impl_->violations.clear();
+    impl_->log.clear_violations();
 }
 
 std::vector<std::string> Bed::teardown_check()
 {
     std::lock_guard<std::mutex> lk(impl_->mu);
-    for (auto &f : impl_->fns) {
-        if (f->live_maps == 0) {
-            continue;
-        }
-        std::string text = "BAR 0 of " + f->name + " still mapped at teardown (" + std::to_string(f->live_maps) +
-                           " mapping(s))";
-        bool known = false;
-        for (const auto &v : impl_->violations) {
-            known = known || v == text;
-        }
-        if (!known) {
-            impl_->violation(text);
-        }
-    }
-    impl_->dma_teardown_check();
-    return impl_->violations;
+    impl_->teardown_check();
+    return impl_->log.violations();
 }
 
 void Bed::add_agent_fault(const AgentFault &f)

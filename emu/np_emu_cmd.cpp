@@ -6,9 +6,11 @@
 // 127..120; fields are named msb..lsb.  Bits outside the fields of a kind
 // must be 0: a set one is an invalid field combination (0x06).
 #include <cstring>
+#include <string>
 #include <initializer_list>
 
-#include "np_emu_internal.h"
+#include "np_emu_tables.h"
+#include "np_emu_util.h"
 
 namespace np_emu {
 
@@ -99,7 +101,7 @@ struct DownResult {
 // the 16 data bytes behind the command; the 64-bit mode writes data_h:data_l
 // into half (addr >> 6) & 1, half 1 being row bytes 0..7; the 1-bit mode
 // writes data_h bit 0 into bit addr & 127 counted from the row's LSB.
-DownResult eram_write(TableMem &t, const Cmd &c, const uint8_t *data, uint32_t avail)
+DownResult eram_write(TableMemories &t, const Cmd &c, const uint8_t *data, uint32_t avail)
 {
     constexpr Field kMode{123, 2}, kCpuWr{121, 1}, kCpuRd{120, 1}, kCpuRdMode{119, 1}, kAddr{113, 26};
     constexpr Field kDataH{63, 32}, kDataL{31, 32}, kBit{0, 1};
@@ -134,7 +136,7 @@ DownResult eram_write(TableMem &t, const Cmd &c, const uint8_t *data, uint32_t a
         r.status = kStTruncated;
         return r;
     }
-    uint8_t *p = t.eram_row(row);
+    uint8_t *p = t.eram.row(row);
     if (p == nullptr) {
         r.line += ": row beyond the eRAM";
         r.status = kStAddr;
@@ -176,7 +178,7 @@ DownResult eram_write(TableMem &t, const Cmd &c, const uint8_t *data, uint32_t a
 
 // DDR: (rw_len + 1) x 16 bytes at byte address baddr x 65536 + rw_addr x
 // (rw_len + 1) x 16.  The flags are only logged.
-DownResult ddr_write(TableMem &t, const Cmd &c, const uint8_t *data, uint32_t avail)
+DownResult ddr_write(TableMemories &t, const Cmd &c, const uint8_t *data, uint32_t avail)
 {
     constexpr Field kRwLen{123, 2}, kV46{121, 1}, kLpm{120, 1}, kBaddr{119, 20}, kEcc{99, 1}, kRwAddr{29, 30};
     DownResult r;
@@ -197,13 +199,13 @@ DownResult ddr_write(TableMem &t, const Cmd &c, const uint8_t *data, uint32_t av
         r.status = kStTruncated;
         return r;
     }
-    t.ddr_write(addr, data, unit);
+    t.ddr.write(addr, data, unit);
     return r;
 }
 
 // ZCAM: one 64-byte row, unit u (bytes 16u..16u+15) written when mask bit
 // 3 - u is set.  A zreg (ram_reg_flag 1) is zcell 0, SRAM 13..16.
-DownResult zcam_write(TableMem &t, const Cmd &c, const uint8_t *data, uint32_t avail)
+DownResult zcam_write(TableMemories &t, const Cmd &c, const uint8_t *data, uint32_t avail)
 {
     constexpr Field kFlag{123, 1}, kGroup{122, 2}, kBlock{120, 3}, kCell{117, 2}, kMask{115, 4}, kSram{111, 9};
     DownResult r;
@@ -224,9 +226,9 @@ DownResult zcam_write(TableMem &t, const Cmd &c, const uint8_t *data, uint32_t a
     }
     uint8_t *p = nullptr;
     if (flag == 0) {
-        p = t.zcell_row(z, cell, sram);
+        p = t.zcam.cell_row(z, cell, sram);
     } else if (cell == 0 && sram >= kZcamRegFirst) {
-        p = t.zreg_row(z, sram - kZcamRegFirst);
+        p = t.zcam.reg_row(z, sram - kZcamRegFirst);
     }
     if (p == nullptr) {
         r.line += ": no such row";
@@ -244,7 +246,7 @@ DownResult zcam_write(TableMem &t, const Cmd &c, const uint8_t *data, uint32_t a
 // eTCAM: for each bit k of wr_mode, image bytes 10(7 - k)..+9 go to slice k
 // of the row, X when data_or_mask is 1, Y when 0; with vben the slice's
 // valid bit becomes vbit bit k.
-DownResult etcam_write(TableMem &t, const Cmd &c, const uint8_t *data, uint32_t avail)
+DownResult etcam_write(TableMemories &t, const Cmd &c, const uint8_t *data, uint32_t avail)
 {
     constexpr Field kBlock{123, 3}, kInit{120, 1}, kRowCol{119, 1}, kVben{118, 1}, kRegTcam{117, 1}, kUload{116, 8};
     constexpr Field kRdWr{108, 1}, kWrMode{107, 8}, kDm{99, 1}, kAddr{98, 9}, kVbit{89, 8};
@@ -275,7 +277,7 @@ DownResult etcam_write(TableMem &t, const Cmd &c, const uint8_t *data, uint32_t 
         if (((wr_mode >> k) & 1u) == 0) {
             continue;
         }
-        EtcamSlice *s = t.etcam(block, row, k);
+        EtcamSlice *s = t.etcam.slice(block, row, k);
         const uint8_t *src = data + kEtcamSliceBytes * (7 - k);
         std::memcpy(dm != 0 ? s->x.data() : s->y.data(), src, kEtcamSliceBytes);
         if (vben != 0) {
@@ -287,7 +289,7 @@ DownResult etcam_write(TableMem &t, const Cmd &c, const uint8_t *data, uint32_t 
 
 // ---- dumps --------------------------------------------------------------------------------
 
-uint8_t eram_dump(TableMem &t, const Cmd &c, std::vector<uint8_t> &rows, std::string &what)
+uint8_t eram_dump(TableMemories &t, const Cmd &c, std::vector<uint8_t> &rows, std::string &what)
 {
     constexpr Field kBase{106, 19}, kDepth{83, 20};
     uint32_t base = c.get(kBase), depth = c.get(kDepth);
@@ -302,14 +304,14 @@ uint8_t eram_dump(TableMem &t, const Cmd &c, std::vector<uint8_t> &rows, std::st
     }
     rows.assign(static_cast<size_t>(depth) * kEramRowBytes, 0);
     for (uint32_t i = 0; i < depth; i++) {
-        if (const uint8_t *p = t.eram_row_if(base + i)) {
+        if (const uint8_t *p = t.eram.row_if(base + i)) {
             std::memcpy(rows.data() + static_cast<size_t>(i) * kEramRowBytes, p, kEramRowBytes);
         }
     }
     return kOk;
 }
 
-uint8_t ddr_dump(TableMem &t, const Cmd &c, std::vector<uint8_t> &rows, std::string &what)
+uint8_t ddr_dump(TableMemories &t, const Cmd &c, std::vector<uint8_t> &rows, std::string &what)
 {
     constexpr Field kBase{117, 30}, kDepth{83, 20};
     uint32_t base = c.get(kBase), depth = c.get(kDepth);
@@ -319,11 +321,11 @@ uint8_t ddr_dump(TableMem &t, const Cmd &c, std::vector<uint8_t> &rows, std::str
         return kStCombo;
     }
     rows.assign(static_cast<size_t>(depth) * kDdrRowBytes, 0);
-    t.ddr_read(static_cast<uint64_t>(base) * kDdrRowBytes, rows.data(), rows.size());
+    t.ddr.read(static_cast<uint64_t>(base) * kDdrRowBytes, rows.data(), rows.size());
     return kOk;
 }
 
-uint8_t zcam_dump(TableMem &t, const Cmd &c, std::vector<uint8_t> &rows, std::string &what)
+uint8_t zcam_dump(TableMemories &t, const Cmd &c, std::vector<uint8_t> &rows, std::string &what)
 {
     constexpr Field kGroup{124, 2}, kBlock{122, 3}, kFlag{119, 1}, kCell{118, 2}, kSram{116, 9};
     constexpr Field kDepth{97, 10}, kWidth{65, 2};
@@ -345,9 +347,9 @@ uint8_t zcam_dump(TableMem &t, const Cmd &c, std::vector<uint8_t> &rows, std::st
     for (uint32_t i = 0; i < depth; i++) {
         uint8_t *p = nullptr;
         if (flag == 0) {
-            p = t.zcell_row(z, cell, sram + i);
+            p = t.zcam.cell_row(z, cell, sram + i);
         } else if (cell == 0 && sram + i >= kZcamRegFirst) {
-            p = t.zreg_row(z, sram + i - kZcamRegFirst);
+            p = t.zcam.reg_row(z, sram + i - kZcamRegFirst);
         }
         if (p == nullptr) {
             what += ": row " + hex(sram + i) + " does not exist";
@@ -361,7 +363,7 @@ uint8_t zcam_dump(TableMem &t, const Cmd &c, std::vector<uint8_t> &rows, std::st
 // Per row: the selected slices, highest mask bit first, right-aligned in
 // whole 16-byte units with leading zeros.  tb_width names how many slices
 // a row holds (0: 8, 1: 4, 2: 2, 3: 1).
-uint8_t etcam_dump(TableMem &t, const Cmd &c, std::vector<uint8_t> &rows, std::string &what)
+uint8_t etcam_dump(TableMemories &t, const Cmd &c, std::vector<uint8_t> &rows, std::string &what)
 {
     constexpr Field kBlock{124, 3}, kAddr{121, 9}, kRdMode{112, 8}, kDm{104, 1}, kDepth{91, 10}, kWidth{81, 2};
     uint32_t block = c.get(kBlock), addr = c.get(kAddr), rd_mode = c.get(kRdMode), dm = c.get(kDm);
@@ -389,7 +391,7 @@ uint8_t etcam_dump(TableMem &t, const Cmd &c, std::vector<uint8_t> &rows, std::s
             if (((rd_mode >> k) & 1u) == 0) {
                 continue;
             }
-            const EtcamSlice *s = t.etcam(block, addr + i, static_cast<uint32_t>(k));
+            const EtcamSlice *s = t.etcam.slice(block, addr + i, static_cast<uint32_t>(k));
             std::memcpy(p, dm != 0 ? s->x.data() : s->y.data(), kEtcamSliceBytes);
             p += kEtcamSliceBytes;
         }
@@ -399,9 +401,8 @@ uint8_t etcam_dump(TableMem &t, const Cmd &c, std::vector<uint8_t> &rows, std::s
 
 } // namespace
 
-uint8_t BedImpl::dtb_down_exec(Adapter &a, const uint8_t *blk, uint32_t len, std::vector<std::string> &lines)
+uint8_t dtb_down_exec(TableMemories &t, const uint8_t *blk, uint32_t len, std::vector<std::string> &lines)
 {
-    TableMem &t = table_mem(a);
     uint32_t off = 0;
     while (off < len) {
         std::string at = "+" + dec(off) + " ";
@@ -436,10 +437,9 @@ uint8_t BedImpl::dtb_down_exec(Adapter &a, const uint8_t *blk, uint32_t len, std
     return kOk;
 }
 
-uint8_t BedImpl::dtb_dump_exec(Adapter &a, const uint8_t *cmd, std::vector<uint8_t> &rows, uint64_t *dst,
-                               std::string &what)
+uint8_t dtb_dump_exec(TableMemories &t, const uint8_t *cmd, std::vector<uint8_t> &rows, uint64_t *dst,
+                      std::string &what)
 {
-    TableMem &t = table_mem(a);
     Cmd c(cmd);
     *dst = c.dst();
     rows.clear();

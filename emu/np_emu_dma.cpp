@@ -1,14 +1,14 @@
-// Coherent DMA space of an adapter: the platform's dma_alloc_coherent /
-// dma_free_coherent, the region map behind the bus addresses, and the only
-// way the DTB engine reaches host memory.
+// Coherent DMA space of an adapter.
 //
 // Bus addresses differ from host addresses and have high bits set, so a
 // module that hands the NP a virtual address, or splits a bus address
 // wrongly, reaches no region and is caught.
+#include "np_emu_dma.h"
+
 #include <cstdlib>
 #include <cstring>
 
-#include "np_emu_internal.h"
+#include "np_emu_util.h"
 
 namespace np_emu {
 
@@ -37,71 +37,42 @@ const char *channel_name(DtbChannel ch)
 
 } // namespace
 
-struct DmaSpace {
-    struct Region {
-        uint64_t bus = 0;
-        uint64_t size = 0;
-        uint8_t fn = 0;
-        uint8_t *host = nullptr;
-    };
-    uint64_t next = 0;
-    std::map<uint64_t, Region> regions;   // by bus address
-    uint32_t fail_nth = 0;                // 0: off
-    uint64_t fail_size = 0;               // 0: any size
-    std::map<int, uint32_t> access_faults;   // channel (-1 any) -> accesses left to fail
-
-    DmaSpace() = default;
-    DmaSpace(const DmaSpace &) = delete;
-    DmaSpace &operator=(const DmaSpace &) = delete;
-    ~DmaSpace()
-    {
-        for (auto &e : regions) {
-            std::free(e.second.host);
-        }
-    }
-
-    // the region holding [bus, bus + len), or nullptr
-    Region *find(uint64_t bus, size_t len)
-    {
-        auto it = regions.upper_bound(bus);
-        if (it == regions.begin()) {
-            return nullptr;
-        }
-        --it;
-        Region &r = it->second;
-        if (bus - r.bus > r.size || len > r.size - (bus - r.bus)) {
-            return nullptr;
-        }
-        return &r;
-    }
-};
-
-DmaSpace &BedImpl::dma_space(Adapter &a)
+DmaSpace::DmaSpace(Log &log, uint16_t slot, std::function<void(DtbChannel)> fault)
+    : log_(log), slot_(slot), fault_(std::move(fault)), next_(kDmaBase + slot * kDmaSlotStride)
 {
-    if (!a.dma) {
-        a.dma = std::make_shared<DmaSpace>();
-        a.dma->next = kDmaBase + a.slot * kDmaSlotStride;
-    }
-    return *a.dma;
 }
 
-void *BedImpl::dma_alloc(vxp_pci_dev_t *dev, size_t size, uint64_t *bus)
+DmaSpace::~DmaSpace()
 {
-    FunctionState *f = fn_of_dev(dev);
-    if (f == nullptr) {
-        violation("dma_alloc_coherent on an unknown PCI device");
+    for (auto &e : regions_) {
+        std::free(e.second.host);
+    }
+}
+
+DmaSpace::Region *DmaSpace::find(uint64_t bus, size_t len) const
+{
+    auto it = regions_.upper_bound(bus);
+    if (it == regions_.begin()) {
         return nullptr;
     }
-    Adapter &a = adapter(f->slot);
-    DmaSpace &d = dma_space(a);
+    --it;
+    const Region &r = it->second;
+    if (bus - r.bus > r.size || len > r.size - (bus - r.bus)) {
+        return nullptr;
+    }
+    return const_cast<Region *>(&r);
+}
+
+void *DmaSpace::alloc(const PciFunctionModel &fn, size_t size, uint64_t *bus)
+{
     if (size == 0) {
-        violation("dma_alloc_coherent of 0 bytes on " + f->name);
+        log_.violation("dma_alloc_coherent of 0 bytes on " + fn.name());
         return nullptr;
     }
-    if (d.fail_nth != 0 && (d.fail_size == 0 || d.fail_size == size)) {
-        if (--d.fail_nth == 0) {
-            event(EventKind::dma_alloc, f->slot, f->index, 0, static_cast<uint32_t>(size),
-                  "dma_alloc_coherent of " + std::to_string(size) + " bytes refused (fault)");
+    if (fail_nth_ != 0 && (fail_size_ == 0 || fail_size_ == size)) {
+        if (--fail_nth_ == 0) {
+            log_.event(EventKind::dma_alloc, fn.slot(), fn.index(), 0, static_cast<uint32_t>(size),
+                       "dma_alloc_coherent of " + std::to_string(size) + " bytes refused (fault)");
             return nullptr;
         }
     }
@@ -111,100 +82,86 @@ void *BedImpl::dma_alloc(vxp_pci_dev_t *dev, size_t size, uint64_t *bus)
         return nullptr;
     }
     std::memset(host, 0, len);
-    uint64_t at = page_up(d.next);
-    d.regions[at] = DmaSpace::Region{at, size, f->index, host};
-    d.next = at + len + kPage;   // an unmapped guard page behind every block
+    uint64_t at = page_up(next_);
+    regions_[at] = Region{at, size, fn.index(), host};
+    next_ = at + len + kPage;   // an unmapped guard page behind every block
     *bus = at;
-    event(EventKind::dma_alloc, f->slot, f->index, at, static_cast<uint32_t>(size),
-          "dma_alloc_coherent " + std::to_string(size) + " bytes at bus " + hex(at) + " on " + f->name);
+    log_.event(EventKind::dma_alloc, fn.slot(), fn.index(), at, static_cast<uint32_t>(size),
+               "dma_alloc_coherent " + std::to_string(size) + " bytes at bus " + hex(at) + " on " + fn.name());
     return host;
 }
 
-void BedImpl::dma_free(vxp_pci_dev_t *dev, size_t size, void *cpu, uint64_t bus)
+void DmaSpace::free(const PciFunctionModel &fn, size_t size, void *cpu, uint64_t bus)
 {
-    FunctionState *f = fn_of_dev(dev);
-    if (f == nullptr) {
-        violation("dma_free_coherent on an unknown PCI device (bus " + hex(bus) + ")");
+    auto it = regions_.find(bus);
+    std::string what =
+        "dma_free_coherent of bus " + hex(bus) + " (" + std::to_string(size) + " bytes) on " + fn.name();
+    if (it == regions_.end()) {
+        log_.violation(what + ": no allocation starts there");
         return;
     }
-    Adapter &a = adapter(f->slot);
-    DmaSpace &d = dma_space(a);
-    auto it = d.regions.find(bus);
-    std::string what = "dma_free_coherent of bus " + hex(bus) + " (" + std::to_string(size) + " bytes) on " + f->name;
-    if (it == d.regions.end()) {
-        violation(what + ": no allocation starts there");
-        return;
-    }
-    DmaSpace::Region &r = it->second;
+    Region &r = it->second;
     if (r.host != cpu) {
         // not the block behind that bus address: keep it, the module still owns it
-        violation(what + ": virtual address does not belong to that allocation");
+        log_.violation(what + ": virtual address does not belong to that allocation");
         return;
     }
     if (r.size != size) {
-        violation(what + ": allocated with " + std::to_string(r.size) + " bytes");
+        log_.violation(what + ": allocated with " + std::to_string(r.size) + " bytes");
     }
-    if (r.fn != f->index) {
-        violation(what + ": allocated on another function (index " + std::to_string(r.fn) + ")");
+    if (r.fn != fn.index()) {
+        log_.violation(what + ": allocated on another function (index " + std::to_string(r.fn) + ")");
     }
     std::free(r.host);
-    d.regions.erase(it);
-    event(EventKind::dma_free, f->slot, f->index, bus, static_cast<uint32_t>(size), what);
+    regions_.erase(it);
+    log_.event(EventKind::dma_free, fn.slot(), fn.index(), bus, static_cast<uint32_t>(size), what);
 }
 
-uint8_t *BedImpl::dma_host(const Adapter &a, uint64_t bus, size_t len) const
+uint8_t *DmaSpace::host(uint64_t bus, size_t len) const
 {
-    if (!a.dma) {
-        return nullptr;
-    }
-    DmaSpace::Region *r = a.dma->find(bus, len);
+    Region *r = find(bus, len);
     return r != nullptr ? r->host + (bus - r->bus) : nullptr;
 }
 
-namespace {
-
 // One engine access: the region, or a fault (injected or real), which is a
 // violation and a response error of the channel.
-uint8_t *dma_access(BedImpl &b, Adapter &a, DtbChannel ch, uint64_t bus, size_t len, bool write)
+uint8_t *DmaSpace::access(DtbChannel ch, uint64_t bus, size_t len, bool write)
 {
-    DmaSpace &d = b.dma_space(a);
     std::string what = std::string(write ? "DMA write" : "DMA read") + " of " + std::to_string(len) +
                        " bytes at bus " + hex(bus) + " (" + channel_name(ch) + ")";
     for (int key : {static_cast<int>(ch), -1}) {
-        auto it = d.access_faults.find(key);
-        if (it != d.access_faults.end() && it->second > 0) {
+        auto it = access_faults_.find(key);
+        if (it != access_faults_.end() && it->second > 0) {
             it->second--;
-            b.violation(what + ": faulted (injected)");
-            b.dtb_resp_err(a, ch);
+            log_.violation(what + ": faulted (injected)");
+            fault_(ch);
             return nullptr;
         }
     }
-    uint8_t *host = b.dma_host(a, bus, len);
-    if (host == nullptr) {
-        b.violation(what + ": outside every live DMA allocation");
-        b.dtb_resp_err(a, ch);
+    uint8_t *p = host(bus, len);
+    if (p == nullptr) {
+        log_.violation(what + ": outside every live DMA allocation");
+        fault_(ch);
         return nullptr;
     }
-    b.event(EventKind::dma_access, a.slot, 0, bus, static_cast<uint32_t>(len), what);
-    return host;
+    log_.event(EventKind::dma_access, slot_, 0, bus, static_cast<uint32_t>(len), what);
+    return p;
 }
 
-} // namespace
-
-bool BedImpl::dma_read(Adapter &a, DtbChannel ch, uint64_t bus, void *out, size_t len)
+bool DmaSpace::read(DtbChannel ch, uint64_t bus, void *out, size_t len)
 {
-    uint8_t *host = dma_access(*this, a, ch, bus, len, false);
-    if (host == nullptr) {
+    uint8_t *p = access(ch, bus, len, false);
+    if (p == nullptr) {
         return false;
     }
-    std::memcpy(out, host, len);
+    std::memcpy(out, p, len);
     return true;
 }
 
-bool BedImpl::dma_write(Adapter &a, DtbChannel ch, uint64_t bus, const void *in, size_t len)
+bool DmaSpace::write(DtbChannel ch, uint64_t bus, const void *in, size_t len)
 {
-    uint8_t *host = dma_access(*this, a, ch, bus, len, true);
-    if (host == nullptr) {
+    uint8_t *p = access(ch, bus, len, true);
+    if (p == nullptr) {
         return false;
     }
     // The device writes word by word: a host that reads the memory while
@@ -212,114 +169,67 @@ bool BedImpl::dma_write(Adapter &a, DtbChannel ch, uint64_t bus, const void *in,
     // whole words, never a torn copy.
     const auto *src = static_cast<const uint8_t *>(in);
     size_t i = 0;
-    if ((reinterpret_cast<uintptr_t>(host) & 3) == 0) {
+    if ((reinterpret_cast<uintptr_t>(p) & 3) == 0) {
         for (; i + 4 <= len; i += 4) {
             uint32_t w;
             std::memcpy(&w, src + i, 4);
-            __atomic_store_n(reinterpret_cast<uint32_t *>(host + i), w, __ATOMIC_RELAXED);
+            __atomic_store_n(reinterpret_cast<uint32_t *>(p + i), w, __ATOMIC_RELAXED);
         }
     }
     for (; i < len; i++) {
-        __atomic_store_n(host + i, src[i], __ATOMIC_RELAXED);
+        __atomic_store_n(p + i, src[i], __ATOMIC_RELAXED);
     }
     return true;
 }
 
-bool BedImpl::dma_store_be32(Adapter &a, DtbChannel ch, uint64_t bus, uint32_t value)
+bool DmaSpace::store_be32(DtbChannel ch, uint64_t bus, uint32_t value)
 {
-    uint8_t *host = dma_access(*this, a, ch, bus, 4, true);
-    if (host == nullptr) {
+    uint8_t *p = access(ch, bus, 4, true);
+    if (p == nullptr) {
         return false;
     }
-    if ((reinterpret_cast<uintptr_t>(host) & 3) != 0) {
-        violation("completion word at bus " + hex(bus) + " is not 4-byte aligned");
+    if ((reinterpret_cast<uintptr_t>(p) & 3) != 0) {
+        log_.violation("completion word at bus " + hex(bus) + " is not 4-byte aligned");
         return false;
     }
     // everything written before (dump rows) is visible before the word
-    __atomic_store_n(reinterpret_cast<uint32_t *>(host), __builtin_bswap32(value), __ATOMIC_RELEASE);
+    __atomic_store_n(reinterpret_cast<uint32_t *>(p), __builtin_bswap32(value), __ATOMIC_RELEASE);
     return true;
 }
 
-void BedImpl::dma_teardown_check()
+std::vector<DmaRegion> DmaSpace::regions() const
 {
-    for (auto &ea : adapters) {
-        Adapter &a = *ea.second;
-        if (!a.dma) {
-            continue;
-        }
-        for (const auto &er : a.dma->regions) {
-            const DmaSpace::Region &r = er.second;
-            std::string text = "DMA allocation of " + std::to_string(r.size) + " bytes at bus " + hex(r.bus) +
-                               " (slot " + std::to_string(a.slot) + ", function " + std::to_string(r.fn) +
-                               ") never freed";
-            bool known = false;
-            for (const auto &v : violations) {
-                known = known || v == text;
-            }
-            if (!known) {
-                violation(text);
-            }
-        }
-    }
-}
-
-// ---- Bed accessors ---------------------------------------------------------------------
-
-std::vector<DmaRegion> Bed::dma_regions(uint16_t slot) const
-{
-    std::lock_guard<std::mutex> lk(impl_->mu);
     std::vector<DmaRegion> out;
-    const Adapter *a = impl_->find_adapter(slot);
-    if (a == nullptr || !a->dma) {
-        return out;
-    }
-    for (const auto &e : a->dma->regions) {
+    for (const auto &e : regions_) {
         out.push_back(DmaRegion{e.second.bus, e.second.size, e.second.fn, e.second.host});
     }
     return out;
 }
 
-void Bed::set_dma_next_bus(uint16_t slot, uint64_t bus)
+void DmaSpace::teardown_check()
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    impl_->dma_space(impl_->adapter(slot)).next = page_up(bus);
-}
-
-void Bed::fail_dma_alloc(uint16_t slot, uint32_t nth, uint64_t size)
-{
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    DmaSpace &d = impl_->dma_space(impl_->adapter(slot));
-    d.fail_nth = nth;
-    d.fail_size = size;
-}
-
-void Bed::fail_dma_access(uint16_t slot, DtbChannel ch, uint32_t count)
-{
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    impl_->dma_space(impl_->adapter(slot)).access_faults[static_cast<int>(ch)] = count;
-}
-
-std::vector<uint8_t> Bed::dma_peek(uint16_t slot, uint64_t bus, size_t len) const
-{
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    const Adapter *a = impl_->find_adapter(slot);
-    const uint8_t *host = a != nullptr ? impl_->dma_host(*a, bus, len) : nullptr;
-    if (host == nullptr) {
-        return {};
+    for (const auto &er : regions_) {
+        const Region &r = er.second;
+        log_.violation_once("DMA allocation of " + std::to_string(r.size) + " bytes at bus " + hex(r.bus) +
+                            " (slot " + std::to_string(slot_) + ", function " + std::to_string(r.fn) +
+                            ") never freed");
     }
-    return std::vector<uint8_t>(host, host + len);
 }
 
-bool Bed::dma_poke(uint16_t slot, uint64_t bus, const std::vector<uint8_t> &bytes)
+void DmaSpace::set_next_bus(uint64_t bus)
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    const Adapter *a = impl_->find_adapter(slot);
-    uint8_t *host = a != nullptr ? impl_->dma_host(*a, bus, bytes.size()) : nullptr;
-    if (host == nullptr) {
-        return false;
-    }
-    std::memcpy(host, bytes.data(), bytes.size());
-    return true;
+    next_ = page_up(bus);
+}
+
+void DmaSpace::fail_alloc(uint32_t nth, uint64_t size)
+{
+    fail_nth_ = nth;
+    fail_size_ = size;
+}
+
+void DmaSpace::fail_access(DtbChannel ch, uint32_t count)
+{
+    access_faults_[static_cast<int>(ch)] = count;
 }
 
 } // namespace np_emu

@@ -1,16 +1,25 @@
-// The DTB engine of the NP: the kick on a write of a queue's length
-// register, one job FIFO per queue, the element fetch (down) and the
-// descriptor snapshot (up), the completion words, completion timing and
-// faults, and the DTB configuration registers the engine drives (finish
-// events, AXI last operation, outstanding counts, stalled state).
+// The DTB block: the per-queue register file, the kick, one job FIFO per
+// queue, the element fetch (down) and the descriptor snapshot (up), the
+// completion words, completion timing and faults, and the DTB configuration
+// registers the engine drives (finish events, AXI last operation,
+// outstanding counts, stalled state).
 //
 // The commands themselves are executed against the table memories by
 // np_emu_cmd.cpp; a test may queue bytes that replace the rows of the next
 // dump command of a queue.
-#include <algorithm>
-#include <deque>
+//
+// Jobs fall due on the virtual clock, and complete on the thread whose
+// platform delay (or kick) reached their due time; or, in the worker-thread
+// mode, a thread of the engine's own completes them on real time.
+#include "np_emu_dtb.h"
 
-#include "np_emu_internal.h"
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+#include "np_emu_regmap.h"
+#include "np_emu_util.h"
+#include "vexa_platform.h"
 
 namespace np_emu {
 
@@ -51,64 +60,14 @@ constexpr uint32_t kStalled = 0x80000000u;
 constexpr uint64_t kLateDown = 2005;
 constexpr uint64_t kLateUp = 5000005;
 
-uint32_t be32(const uint8_t *p)
-{
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
+constexpr uint64_t kNever = UINT64_MAX;
+
+const char *const kQueueRegName[kQueueRegs] = {
+    "cfg_queue_dtb_addr_h", "cfg_queue_dtb_addr_l", "cfg_queue_dtb_len",
+    "info_queue_buf_space_left", "cfg_epid_v_func_num",
+};
 
 int dir_of(bool up) { return up ? 1 : 0; }
-
-struct JobRt {
-    uint64_t due = 0;
-    bool held = false;
-};
-
-} // namespace
-
-struct DtbEngine {
-    DtbTiming def{};
-    std::map<std::pair<uint32_t, int>, DtbTiming> queue_timing;
-    std::map<std::pair<uint32_t, int>, std::deque<DtbTiming>> next_timing;
-    std::array<std::deque<size_t>, kDtbQueues> fifo;    // indexes into jobs
-    size_t queued = 0;                                  // jobs in all FIFOs
-    std::vector<DtbJob> jobs;
-    std::vector<JobRt> rt;
-    std::array<bool, kDtbQueues> h_latched{}, l_latched{};
-    std::array<int, kDtbQueues> free_override{};
-    std::map<std::pair<uint32_t, int>, std::deque<uint8_t>> forced_status;
-    std::array<uint32_t, kDtbQueues> drop_kicks{};
-    std::array<std::deque<std::vector<uint8_t>>, kDtbQueues> dump_data;
-
-    DtbEngine() { free_override.fill(-1); }
-
-    uint32_t pending(uint32_t q) const { return static_cast<uint32_t>(fifo[q].size()); }
-    uint32_t pending_dir(bool up) const
-    {
-        uint32_t n = 0;
-        for (const auto &f : fifo) {
-            for (size_t i : f) {
-                n += jobs[i].up == up ? 1 : 0;
-            }
-        }
-        return n;
-    }
-
-    DtbTiming timing_for(uint32_t q, bool up)
-    {
-        auto key = std::make_pair(q, dir_of(up));
-        auto nt = next_timing.find(key);
-        if (nt != next_timing.end() && !nt->second.empty()) {
-            DtbTiming t = nt->second.front();
-            nt->second.pop_front();
-            return t;
-        }
-        auto qt = queue_timing.find(key);
-        return qt != queue_timing.end() ? qt->second : def;
-    }
-};
-
-namespace {
 
 void set_for_dirs(int dir, const std::function<void(int)> &f)
 {
@@ -120,65 +79,160 @@ void set_for_dirs(int dir, const std::function<void(int)> &f)
     }
 }
 
-// The user word of the AXI last-operation registers, from the queue's 821.
-uint32_t axi_user(const Adapter &a, uint32_t q)
+std::vector<uint32_t> stored_or_reset(const RegisterSpace &regs, uint32_t reg_no, uint32_t addr)
 {
-    return a.qregs[q][kEpidFunc] & kUserMask;
-}
-
-std::vector<uint32_t> stored_or_reset(const Adapter &a, uint32_t reg_no, uint32_t addr)
-{
-    if (const std::vector<uint32_t> *img = a.regs.find(reg_no, addr)) {
+    if (const std::vector<uint32_t> *img = regs.find(reg_no, addr)) {
         return *img;
     }
     const RowInfo *row = row_info(reg_no);
     return row != nullptr ? row->reset_image() : std::vector<uint32_t>{0};
 }
 
+uint64_t real_us()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
 } // namespace
 
-DtbEngine &BedImpl::dtb_engine(Adapter &a)
+// ---- queue register file ------------------------------------------------------------------
+
+DtbQueueRegs::DtbQueueRegs(Log &log, uint16_t slot, DtbEngine &engine) : log_(log), slot_(slot), engine_(engine)
 {
-    if (!a.dtb) {
-        a.dtb = std::make_shared<DtbEngine>();
+    for (auto &q : regs_) {
+        q[kSpaceLeft] = kSpaceLeftReset;
     }
-    return *a.dtb;
 }
 
-void BedImpl::dtb_addr_latched(Adapter &a, uint32_t q, uint32_t r)
+const char *DtbQueueRegs::name(uint32_t r)
 {
-    DtbEngine &e = dtb_engine(a);
-    (r == kAddrH ? e.h_latched : e.l_latched)[q] = true;
+    return r < kQueueRegs ? kQueueRegName[r] : "?";
 }
 
-uint32_t BedImpl::dtb_space_left(const Adapter &a, uint32_t q) const
+uint32_t DtbQueueRegs::read(uint32_t q, uint32_t r) const
 {
-    if (!a.dtb) {
-        return kSpaceLeftReset;
+    if (r == kSpaceLeft) {
+        return engine_.space_left(q);
     }
-    if (a.dtb->free_override[q] >= 0) {
-        return static_cast<uint32_t>(a.dtb->free_override[q]);
-    }
-    return kSpaceLeftReset - std::min(a.dtb->pending(q), kSpaceLeftReset);
+    return regs_[q][r];
 }
 
-void BedImpl::dtb_free_count_set(Adapter &a, uint32_t q, int value)
+bool DtbQueueRegs::write(uint8_t fn, uint32_t q, uint32_t r, uint32_t value, const char *path)
 {
-    dtb_engine(a).free_override[q] = value;
+    std::string where = std::string(path) + " q" + std::to_string(q) + " " + kQueueRegName[r];
+    switch (r) {
+    case kSpaceLeft:
+        log_.event(EventKind::note, slot_, fn, q, value, where + ": read-only, write of " + hex(value) + " ignored");
+        return false;
+    case kAddrH:
+        // bus bits 63..36 of the element: a 64-bit bus address leaves 31..28 clear
+        if ((value & 0xF0000000u) != 0) {
+            log_.violation(where + " = " + hex(value) + ": bits 31..28 must be 0");
+        }
+        h_latched_[q] = true;
+        break;
+    case kAddrL:
+        l_latched_[q] = true;
+        break;
+    case kLen:
+        // the kick: the register takes the value unless the write is lost
+        if (engine_.kick(fn, q, value, path)) {
+            regs_[q][r] = value;
+        }
+        return true;
+    default:
+        break;
+    }
+    regs_[q][r] = value;
+    return true;
 }
 
-void BedImpl::dtb_axi_note(Adapter &a, DtbChannel ch, uint64_t bus, uint32_t len, uint32_t q)
+void DtbQueueRegs::clear(uint32_t q)
+{
+    auto &r = regs_[q];
+    r[kAddrH] = r[kAddrL] = r[kLen] = r[kEpidFunc] = 0;
+}
+
+bool DtbQueueRegs::take_address(uint32_t q)
+{
+    bool both = h_latched_[q] && l_latched_[q];
+    h_latched_[q] = l_latched_[q] = false;
+    return both;
+}
+
+// ---- engine --------------------------------------------------------------------------------
+
+DtbEngine::DtbEngine(Log &log, uint16_t slot, DtbQueueRegs &queues, DmaSpace &dma, TableMemories &tables,
+                     RegisterSpace &regs)
+    : log_(log), slot_(slot), queues_(queues), dma_(dma), tables_(tables), regs_(regs)
+{
+    free_override_.fill(-1);
+}
+
+DtbEngine::~DtbEngine()
+{
+    // the bed stops the worker before it takes the adapters down; a thread
+    // still running here would be a bug of the bed, and std::terminate says so
+}
+
+uint64_t DtbEngine::now() const
+{
+    return worker_on_ ? real_us() : vxp_user_clock_now_us();
+}
+
+uint32_t DtbEngine::pending_dir(bool up) const
+{
+    uint32_t n = 0;
+    for (const auto &f : fifo_) {
+        for (size_t i : f) {
+            n += jobs_[i].up == up ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+DtbTiming DtbEngine::timing_for(uint32_t q, bool up)
+{
+    auto key = std::make_pair(q, dir_of(up));
+    auto nt = next_timing_.find(key);
+    if (nt != next_timing_.end() && !nt->second.empty()) {
+        DtbTiming t = nt->second.front();
+        nt->second.pop_front();
+        return t;
+    }
+    auto qt = queue_timing_.find(key);
+    return qt != queue_timing_.end() ? qt->second : def_;
+}
+
+uint32_t DtbEngine::space_left(uint32_t q) const
+{
+    if (free_override_[q] >= 0) {
+        return static_cast<uint32_t>(free_override_[q]);
+    }
+    return kSpaceLeftReset - std::min(pending(q), kSpaceLeftReset);
+}
+
+void DtbEngine::force_free_count(uint32_t q, int value)
+{
+    free_override_[q] = value;
+}
+
+// The AXI last-operation registers of a channel; the user word comes from
+// the queue's 821.
+void DtbEngine::axi_note(DtbChannel ch, uint64_t bus, uint32_t len, uint32_t q)
 {
     int c = static_cast<int>(ch);
     uint32_t reg = kRegAxiFirst + 6 * static_cast<uint32_t>(c);
     uint32_t addr = kAxiFamilyAddr[c];
-    a.regs.put(reg, addr, {static_cast<uint32_t>(bus >> 32)});
-    a.regs.put(reg + 1, addr + 4, {static_cast<uint32_t>(bus)});
-    a.regs.put(reg + 2, addr + 8, {len});
-    a.regs.put(reg + 3, addr + 12, {axi_user(a, q)});
+    regs_.put(reg, addr, {static_cast<uint32_t>(bus >> 32)});
+    regs_.put(reg + 1, addr + 4, {static_cast<uint32_t>(bus)});
+    regs_.put(reg + 2, addr + 8, {len});
+    regs_.put(reg + 3, addr + 12, {queues_.raw(q, kEpidFunc) & kUserMask});
 }
 
-void BedImpl::dtb_resp_err(Adapter &a, DtbChannel ch)
+void DtbEngine::resp_err(DtbChannel ch)
 {
     int c = static_cast<int>(ch);
     if (c < 0) {
@@ -186,11 +240,11 @@ void BedImpl::dtb_resp_err(Adapter &a, DtbChannel ch)
     }
     uint32_t reg = kRegAxiFirst + 6 * static_cast<uint32_t>(c) + kAxiRespErr;
     uint32_t addr = kAxiFamilyAddr[c] + 4 * kAxiRespErr;
-    std::vector<uint32_t> img = stored_or_reset(a, reg, addr);
-    a.regs.put(reg, addr, {(img.back() + 1) & 0xFFu});
+    std::vector<uint32_t> img = stored_or_reset(regs_, reg, addr);
+    regs_.put(reg, addr, {(img.back() + 1) & 0xFFu});
 }
 
-bool BedImpl::dtb_cfg_image(const Adapter &a, uint32_t reg_no, uint32_t addr, std::vector<uint32_t> &img) const
+bool DtbEngine::cfg_image(uint32_t reg_no, uint32_t addr, std::vector<uint32_t> &img) const
 {
     bool up = false;
     if (reg_no >= kRegAxiFirst && reg_no < kRegAxiFirst + 30 && (reg_no - kRegAxiFirst) % 6 == kAxiOnload) {
@@ -199,8 +253,7 @@ bool BedImpl::dtb_cfg_image(const Adapter &a, uint32_t reg_no, uint32_t addr, st
             return false;
         }
         up = c == static_cast<uint32_t>(DtbChannel::rd_pd) || c >= static_cast<uint32_t>(DtbChannel::wr_ddr);
-        uint32_t n = a.dtb ? a.dtb->pending_dir(up) : 0;
-        img = {std::min<uint32_t>(n, 15)};
+        img = {std::min<uint32_t>(pending_dir(up), 15)};
         return true;
     }
     if (reg_no == kRegWrCtrlState || reg_no == kRegDumpCmdState) {
@@ -209,8 +262,8 @@ bool BedImpl::dtb_cfg_image(const Adapter &a, uint32_t reg_no, uint32_t addr, st
         if (row == nullptr || !row_element(*row, addr)) {
             return false;
         }
-        img = stored_or_reset(a, reg_no, addr);
-        if (a.dtb && a.dtb->pending_dir(up) != 0) {
+        img = stored_or_reset(regs_, reg_no, addr);
+        if (pending_dir(up) != 0) {
             img.back() |= kStalled;
         }
         return true;
@@ -218,52 +271,50 @@ bool BedImpl::dtb_cfg_image(const Adapter &a, uint32_t reg_no, uint32_t addr, st
     return false;
 }
 
-namespace {
-
-void set_event(Adapter &a, uint32_t q)
+void DtbEngine::set_event(uint32_t q)
 {
     uint32_t reg = kRegEvent0 + q / 32, addr = kAddrEvent0 + 4 * (q / 32);
-    std::vector<uint32_t> img = stored_or_reset(a, reg, addr);
+    std::vector<uint32_t> img = stored_or_reset(regs_, reg, addr);
     img.back() |= 1u << (q % 32);
-    a.regs.put(reg, addr, img);
+    regs_.put(reg, addr, img);
 }
 
 // Execute one job: fetch, check the framing, write the completion.
-void run_job(BedImpl &b, Adapter &a, DtbEngine &e, size_t idx, uint64_t now)
+void DtbEngine::run_job(size_t idx, uint64_t done_us)
 {
-    DtbJob &j = e.jobs[idx];
-    std::string who = "DTB slot " + std::to_string(a.slot) + " queue " + std::to_string(j.queue) + " " +
+    DtbJob &j = jobs_[idx];
+    std::string who = "DTB slot " + std::to_string(slot_) + " queue " + std::to_string(j.queue) + " " +
                       (j.up ? "up" : "down") + " job at " + hex(j.element);
     uint8_t status = kStatusOk;
     if (!j.up) {
         std::vector<uint8_t> blk(kHdrLen + j.units * 16);
-        if (!b.dma_read(a, DtbChannel::rd_table, j.element, blk.data(), blk.size())) {
+        if (!dma_.read(DtbChannel::rd_table, j.element, blk.data(), blk.size())) {
             j.state = DtbJob::State::failed;   // the NP got nothing to complete
-            j.done_us = now;
+            j.done_us = done_us;
             return;
         }
-        b.dtb_axi_note(a, DtbChannel::rd_table, j.element, static_cast<uint32_t>(blk.size()), j.queue);
-        status = b.dtb_down_exec(a, blk.data() + kHdrLen, j.units * 16, j.commands);
+        axi_note(DtbChannel::rd_table, j.element, static_cast<uint32_t>(blk.size()), j.queue);
+        status = dtb_down_exec(tables_, blk.data() + kHdrLen, j.units * 16, j.commands);
     } else {
         // the whole descriptor first: results may overwrite it
         std::vector<uint8_t> desc(j.units * 16);
-        if (!b.dma_read(a, DtbChannel::rd_pd, j.element + kHdrLen, desc.data(), desc.size())) {
+        if (!dma_.read(DtbChannel::rd_pd, j.element + kHdrLen, desc.data(), desc.size())) {
             j.state = DtbJob::State::failed;
-            j.done_us = now;
+            j.done_us = done_us;
             return;
         }
-        b.dtb_axi_note(a, DtbChannel::rd_pd, j.element + kHdrLen, static_cast<uint32_t>(desc.size()), j.queue);
+        axi_note(DtbChannel::rd_pd, j.element + kHdrLen, static_cast<uint32_t>(desc.size()), j.queue);
         for (uint32_t off = 0; off < desc.size() && status == kStatusOk; off += 16) {
             std::string what;
             std::vector<uint8_t> rows;
             uint64_t dst = 0;
-            status = b.dtb_dump_exec(a, desc.data() + off, rows, &dst, what);
+            status = dtb_dump_exec(tables_, desc.data() + off, rows, &dst, what);
             j.commands.push_back("+" + std::to_string(off) + " " + what + " to " + hex(dst) + " (" +
                                  std::to_string(rows.size()) + " bytes)");
             if (status != kStatusOk) {
                 break;
             }
-            auto &queued = e.dump_data[j.queue];
+            auto &queued = dump_data_[j.queue];
             if (!queued.empty()) {
                 std::vector<uint8_t> forced = std::move(queued.front());
                 queued.pop_front();
@@ -273,93 +324,120 @@ void run_job(BedImpl &b, Adapter &a, DtbEngine &e, size_t idx, uint64_t now)
             if (rows.empty()) {
                 continue;
             }
-            if (!b.dma_write(a, DtbChannel::wr_ddr, dst, rows.data(), rows.size())) {
+            if (!dma_.write(DtbChannel::wr_ddr, dst, rows.data(), rows.size())) {
                 status = kStDma;
                 break;
             }
-            b.dtb_axi_note(a, DtbChannel::wr_ddr, dst, static_cast<uint32_t>(rows.size()), j.queue);
+            axi_note(DtbChannel::wr_ddr, dst, static_cast<uint32_t>(rows.size()), j.queue);
         }
     }
 
-    auto fs = e.forced_status.find({j.queue, dir_of(j.up)});
-    if (fs != e.forced_status.end() && !fs->second.empty()) {
+    auto fs = forced_status_.find({j.queue, dir_of(j.up)});
+    if (fs != forced_status_.end() && !fs->second.empty()) {
         status = fs->second.front();
         fs->second.pop_front();
         j.commands.push_back("status forced to " + hex(status));
     } else if (status != kStatusOk) {
         std::string last = j.commands.empty() ? "" : j.commands.back();
-        b.violation(who + ": status " + hex(status) + " at " + last);
+        log_.violation(who + ": status " + hex(status) + " at " + last);
     }
     uint32_t word = (j.up ? kUpDone : kDownDone) | status;
     DtbChannel ch = j.up ? DtbChannel::wr_fin : DtbChannel::wr_ctrl;
-    if (!b.dma_store_be32(a, ch, j.element, word)) {
+    if (!dma_.store_be32(ch, j.element, word)) {
         j.state = DtbJob::State::failed;
-        j.done_us = now;
+        j.done_us = done_us;
         return;
     }
-    b.dtb_axi_note(a, ch, j.element, 4, j.queue);
+    axi_note(ch, j.element, 4, j.queue);
     if (j.int_en) {
-        set_event(a, j.queue);
+        set_event(j.queue);
     }
     j.state = DtbJob::State::done;
     j.completion = word;
-    j.done_us = now;
-    b.event(EventKind::dtb_job, a.slot, 0, j.element, word, who + " completed with " + hex(word));
+    j.done_us = done_us;
+    log_.event(EventKind::dtb_job, slot_, 0, j.element, word, who + " completed with " + hex(word));
 }
 
 // Complete the due jobs of one queue, oldest first; a held or future job
-// keeps the ones behind it waiting.
-void run_queue(BedImpl &b, Adapter &a, DtbEngine &e, uint32_t q, uint64_t now)
+// keeps the ones behind it waiting.  A job's completion time is the virtual
+// clock's `now`, or under the worker the platform clock when it completes.
+void DtbEngine::run_queue(uint32_t q, uint64_t now)
 {
-    auto &f = e.fifo[q];
+    auto &f = fifo_[q];
     while (!f.empty()) {
         size_t idx = f.front();
-        if (e.rt[idx].held || e.rt[idx].due > now) {
+        if (rt_[idx].held || rt_[idx].due > now) {
             break;
         }
         f.pop_front();
-        e.queued--;
-        run_job(b, a, e, idx, now);
+        queued_--;
+        run_job(idx, worker_on_ ? vxp_user_clock_now_us() : now);
     }
 }
 
-} // namespace
-
-bool BedImpl::dtb_kick(Adapter &a, FunctionState *fn, uint32_t q, uint32_t value, const char *path)
+void DtbEngine::run_all(uint64_t now)
 {
-    DtbEngine &e = dtb_engine(a);
-    uint8_t fi = fn != nullptr ? fn->index : 0;
+    if (queued_ == 0) {
+        return;
+    }
+    for (uint32_t q = 0; q < kDtbQueues; q++) {
+        if (!fifo_[q].empty()) {
+            run_queue(q, now);
+        }
+    }
+}
+
+void DtbEngine::run_due(uint64_t now_us)
+{
+    if (!worker_on_) {
+        run_all(now_us);
+    }
+}
+
+// the earliest due time of a job at the head of its queue, kNever when
+// every queue is empty or waits for a release
+uint64_t DtbEngine::next_due() const
+{
+    uint64_t next = kNever;
+    for (const auto &f : fifo_) {
+        if (!f.empty() && !rt_[f.front()].held) {
+            next = std::min(next, rt_[f.front()].due);
+        }
+    }
+    return next;
+}
+
+bool DtbEngine::kick(uint8_t fn, uint32_t q, uint32_t value, const char *path)
+{
     std::string where = std::string(path) + " q" + std::to_string(q) + " kick " + hex(value);
-    if (e.drop_kicks[q] > 0) {
-        e.drop_kicks[q]--;
-        event(EventKind::note, a.slot, fi, q, value, where + ": write lost (fault)");
+    if (drop_kicks_[q] > 0) {
+        drop_kicks_[q]--;
+        log_.event(EventKind::note, slot_, fn, q, value, where + ": write lost (fault)");
         return false;
     }
-    a.qregs[q][kLen] = value;
-    uint32_t epf = a.qregs[q][kEpidFunc];
+    uint32_t epf = queues_.raw(q, kEpidFunc);
     if ((epf & kQueueEnBit) == 0 || (epf & kDbiEn) == 0) {
         // A disabled queue, or one whose PCI function identity was never
         // written (no requester to master the DMA as), ignores its kicks;
         // the module finds out by time-out.
-        event(EventKind::note, a.slot, fi, q, value,
-              where + ((epf & kQueueEnBit) == 0 ? ": ignored, queue_en 0" : ": ignored, dbi_en 0"));
-        e.h_latched[q] = e.l_latched[q] = false;
+        log_.event(EventKind::note, slot_, fn, q, value,
+                   where + ((epf & kQueueEnBit) == 0 ? ": ignored, queue_en 0" : ": ignored, dbi_en 0"));
+        (void)queues_.take_address(q);
         return true;
     }
-    std::string who = "DTB slot " + std::to_string(a.slot) + " queue " + std::to_string(q) + " kick " + hex(value);
-    if (!e.h_latched[q] || !e.l_latched[q]) {
-        violation(who + ": stale address, 817 and 818 not both written since the last kick");
+    std::string who = "DTB slot " + std::to_string(slot_) + " queue " + std::to_string(q) + " kick " + hex(value);
+    if (!queues_.take_address(q)) {
+        log_.violation(who + ": stale address, 817 and 818 not both written since the last kick");
     }
-    e.h_latched[q] = e.l_latched[q] = false;
     if ((value & ~(kLenCmdType | kLenIntEn | kLenUnits)) != 0) {
-        violation(who + ": reserved bits set");
+        log_.violation(who + ": reserved bits set");
     }
     uint32_t units = value & kLenUnits;
     if (units == 0) {
-        violation(who + ": length 0");
+        log_.violation(who + ": length 0");
     }
-    if (e.pending(q) >= kQueueDepth) {
-        violation(who + ": queue already holds 32 jobs, kick dropped");
+    if (pending(q) >= kQueueDepth) {
+        log_.violation(who + ": queue already holds 32 jobs, kick dropped");
         return true;
     }
 
@@ -368,30 +446,31 @@ bool BedImpl::dtb_kick(Adapter &a, FunctionState *fn, uint32_t q, uint32_t value
     j.up = (value & kLenCmdType) != 0;
     j.int_en = (value & kLenIntEn) != 0;
     j.units = units;
-    j.element = static_cast<uint64_t>(a.qregs[q][kAddrH]) << 36 | static_cast<uint64_t>(a.qregs[q][kAddrL]) << 4;
+    j.element = static_cast<uint64_t>(queues_.raw(q, kAddrH)) << 36 | static_cast<uint64_t>(queues_.raw(q, kAddrL))
+                                                                         << 4;
     j.kick_us = vxp_user_clock_now_us();
     // what the element holds at this moment: the mark must already be there
-    const uint8_t *host = dma_host(a, j.element, kHdrLen + static_cast<size_t>(units) * 16);
+    size_t whole = kHdrLen + static_cast<size_t>(units) * 16;
+    const uint8_t *host = dma_.host(j.element, whole);
+    size_t n = whole;
     if (host == nullptr) {
-        host = dma_host(a, j.element, kHdrLen);
+        host = dma_.host(j.element, kHdrLen);
+        n = kHdrLen;
     }
     if (host == nullptr) {
-        violation(who + ": element " + hex(j.element) + " is not in DMA memory");
+        log_.violation(who + ": element " + hex(j.element) + " is not in DMA memory");
     } else {
         j.ack_at_kick = be32(host);
-        size_t n = dma_host(a, j.element, kHdrLen + static_cast<size_t>(units) * 16) != nullptr
-                       ? kHdrLen + static_cast<size_t>(units) * 16
-                       : kHdrLen;
         j.element_at_kick.assign(host, host + n);
         if (j.ack_at_kick != kAckBusy) {
-            violation(who + ": ack word 0 of element " + hex(j.element) + " reads " + hex(j.ack_at_kick) +
-                      ", not 0x11111100");
+            log_.violation(who + ": ack word 0 of element " + hex(j.element) + " reads " + hex(j.ack_at_kick) +
+                           ", not 0x11111100");
         }
     }
 
-    DtbTiming t = e.timing_for(q, j.up);
+    DtbTiming t = timing_for(q, j.up);
     JobRt rt;
-    rt.due = j.kick_us;
+    rt.due = worker_on_ ? real_us() : j.kick_us;
     switch (t.mode) {
     case DtbTiming::Mode::immediate:
         break;
@@ -409,149 +488,116 @@ bool BedImpl::dtb_kick(Adapter &a, FunctionState *fn, uint32_t q, uint32_t value
         j.state = DtbJob::State::dropped;
         break;
     }
-    event(EventKind::dtb_job, a.slot, fi, j.element, value,
-          who + (j.up ? ": up" : ": down") + " job, " + std::to_string(units) + " units at " + hex(j.element));
+    log_.event(EventKind::dtb_job, slot_, fn, j.element, value,
+               who + (j.up ? ": up" : ": down") + " job, " + std::to_string(units) + " units at " + hex(j.element));
     bool dropped = j.state == DtbJob::State::dropped;
-    e.jobs.push_back(std::move(j));
-    e.rt.push_back(rt);
+    jobs_.push_back(std::move(j));
+    rt_.push_back(rt);
     if (!dropped) {
-        e.fifo[q].push_back(e.jobs.size() - 1);
-        e.queued++;
-        run_queue(*this, a, e, q, vxp_user_clock_now_us());
+        fifo_[q].push_back(jobs_.size() - 1);
+        queued_++;
+        if (worker_on_) {
+            wake_.notify_one();
+        } else {
+            run_queue(q, vxp_user_clock_now_us());
+        }
     }
     return true;
 }
 
-void BedImpl::dtb_run(uint64_t now_us)
+void DtbEngine::set_queue_timing(uint32_t q, int dir, const DtbTiming &t)
 {
-    for (auto &ea : adapters) {
-        Adapter &a = *ea.second;
-        if (!a.dtb || a.dtb->queued == 0) {
-            continue;
-        }
-        for (uint32_t q = 0; q < kDtbQueues; q++) {
-            if (!a.dtb->fifo[q].empty()) {
-                run_queue(*this, a, *a.dtb, q, now_us);
-            }
-        }
-    }
+    set_for_dirs(dir, [&](int d) { queue_timing_[{q, d}] = t; });
 }
 
-// ---- Bed accessors ---------------------------------------------------------------------
-
-void Bed::set_dtb_timing(uint16_t slot, const DtbTiming &t)
+void DtbEngine::push_timing(uint32_t q, int dir, const DtbTiming &t)
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    impl_->dtb_engine(impl_->adapter(slot)).def = t;
+    set_for_dirs(dir, [&](int d) { next_timing_[{q, d}].push_back(t); });
 }
 
-void Bed::set_dtb_queue_timing(uint16_t slot, uint32_t queue, int dir, const DtbTiming &t)
+void DtbEngine::release(uint32_t q, uint32_t n)
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    DtbEngine &e = impl_->dtb_engine(impl_->adapter(slot));
-    set_for_dirs(dir, [&](int d) { e.queue_timing[{queue, d}] = t; });
-}
-
-void Bed::push_dtb_timing(uint16_t slot, uint32_t queue, int dir, const DtbTiming &t)
-{
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    DtbEngine &e = impl_->dtb_engine(impl_->adapter(slot));
-    set_for_dirs(dir, [&](int d) { e.next_timing[{queue, d}].push_back(t); });
-}
-
-void Bed::dtb_release(uint16_t slot, uint32_t queue, uint32_t n)
-{
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    Adapter &a = impl_->adapter(slot);
-    DtbEngine &e = impl_->dtb_engine(a);
-    if (queue >= kDtbQueues) {
-        return;
-    }
-    uint64_t now = vxp_user_clock_now_us();
-    for (size_t idx : e.fifo[queue]) {
+    uint64_t t = now();
+    for (size_t idx : fifo_[q]) {
         if (n == 0) {
             break;
         }
-        if (e.rt[idx].held) {
-            e.rt[idx].held = false;
-            e.rt[idx].due = now;
-            e.jobs[idx].state = DtbJob::State::pending;
+        if (rt_[idx].held) {
+            rt_[idx].held = false;
+            rt_[idx].due = t;
+            jobs_[idx].state = DtbJob::State::pending;
             n--;
         }
     }
-    run_queue(*impl_, a, e, queue, now);
-}
-
-uint32_t Bed::dtb_pending(uint16_t slot, uint32_t queue) const
-{
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    const Adapter *a = impl_->find_adapter(slot);
-    if (a == nullptr || !a->dtb || queue >= kDtbQueues) {
-        return 0;
-    }
-    return a->dtb->pending(queue);
-}
-
-std::vector<DtbJob> Bed::dtb_jobs(uint16_t slot) const
-{
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    const Adapter *a = impl_->find_adapter(slot);
-    if (a == nullptr || !a->dtb) {
-        return {};
-    }
-    return a->dtb->jobs;
-}
-
-void Bed::clear_dtb_jobs(uint16_t slot)
-{
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    Adapter *a = impl_->adapters.count(slot) != 0 ? impl_->adapters[slot].get() : nullptr;
-    if (a == nullptr || !a->dtb) {
-        return;
-    }
-    DtbEngine &e = *a->dtb;
-    bool busy = false;
-    for (const auto &f : e.fifo) {
-        busy = busy || !f.empty();
-    }
-    if (!busy) {
-        e.jobs.clear();
-        e.rt.clear();
+    if (worker_on_) {
+        wake_.notify_one();
+    } else {
+        run_queue(q, t);
     }
 }
 
-void Bed::force_dtb_status(uint16_t slot, uint32_t queue, int dir, uint8_t status, uint32_t count)
+void DtbEngine::clear_jobs()
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    DtbEngine &e = impl_->dtb_engine(impl_->adapter(slot));
+    if (queued_ == 0) {
+        jobs_.clear();
+        rt_.clear();
+    }
+}
+
+void DtbEngine::force_status(uint32_t q, int dir, uint8_t status, uint32_t count)
+{
     set_for_dirs(dir, [&](int d) {
         for (uint32_t i = 0; i < count; i++) {
-            e.forced_status[{queue, d}].push_back(status);
+            forced_status_[{q, d}].push_back(status);
         }
     });
 }
 
-void Bed::drop_dtb_kicks(uint16_t slot, uint32_t queue, uint32_t count)
+// ---- worker-thread completion -----------------------------------------------------------------
+
+std::thread DtbEngine::set_completion(DtbCompletion mode, std::mutex &mu)
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    if (queue < kDtbQueues) {
-        impl_->dtb_engine(impl_->adapter(slot)).drop_kicks[queue] = count;
+    bool on = mode == DtbCompletion::worker_thread;
+    if (on == worker_on_) {
+        return {};
     }
+    // pending jobs keep the time they still have to wait, on the new clock
+    uint64_t before = now();
+    worker_on_ = on;
+    uint64_t after = now();
+    for (const auto &f : fifo_) {
+        for (size_t idx : f) {
+            JobRt &rt = rt_[idx];
+            if (!rt.held) {
+                rt.due = after + (rt.due > before ? rt.due - before : 0);
+            }
+        }
+    }
+    if (on) {
+        worker_stop_ = false;
+        worker_ = std::thread(&DtbEngine::worker_main, this, &mu);
+        return {};
+    }
+    worker_stop_ = true;
+    wake_.notify_one();
+    return std::move(worker_);
 }
 
-void Bed::force_dtb_free_count(uint16_t slot, uint32_t queue, int value)
+// The worker completes every job that is due, then sleeps until the next one
+// falls due or a kick, a release or the stop wakes it.  It holds the bed
+// mutex except while it sleeps.
+void DtbEngine::worker_main(std::mutex *mu)
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    if (queue < kDtbQueues) {
-        impl_->dtb_free_count_set(impl_->adapter(slot), queue, value);
-    }
-}
-
-void Bed::push_dtb_dump_data(uint16_t slot, uint32_t queue, const std::vector<uint8_t> &bytes)
-{
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    if (queue < kDtbQueues) {
-        impl_->dtb_engine(impl_->adapter(slot)).dump_data[queue].push_back(bytes);
+    std::unique_lock<std::mutex> lk(*mu);
+    while (!worker_stop_) {
+        uint64_t t = real_us();
+        run_all(t);
+        uint64_t next = next_due();
+        if (next == kNever) {
+            wake_.wait(lk);
+        } else if (next > t) {
+            wake_.wait_for(lk, std::chrono::microseconds(next - t));
+        }
     }
 }
 

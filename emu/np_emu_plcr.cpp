@@ -6,7 +6,8 @@
 // from 109, e_g_pri1..7 from 74, e_y_pri0..7 from 39, 5 bits each.
 // Packet mode (797, the packet view of 722): pkt_sign 216, pkt_cir
 // 189..160, pkt_cbs 150..137, pri0..7 from 39.
-#include "np_emu_internal.h"
+#include "np_emu_firmware.h"
+#include "np_emu_util.h"
 
 namespace np_emu {
 
@@ -17,57 +18,46 @@ constexpr uint32_t kProfileReg[3] = {722, 739, 756};
 constexpr uint32_t kProfileBase[3] = {0x20040000, 0x20140000, 0x20240000};
 constexpr uint32_t kPktProfileReg = 797;
 
-// bit `msb` down to msb - len + 1, counted from bit 0 of the last word
-void put_field(std::vector<uint32_t> &img, uint32_t msb, uint32_t len, uint32_t value)
-{
-    for (uint32_t i = 0; i < len; i++) {
-        uint32_t bit = msb + 1 - len + i;
-        uint32_t &w = img[img.size() - 1 - bit / 32];
-        uint32_t m = 1u << (bit % 32);
-        w = ((value >> i) & 1) != 0 ? (w | m) : (w & ~m);
-    }
-}
-
 // five-bit priorities, the first at `msb`, each next one five bits lower
 void put_pris(std::vector<uint32_t> &img, uint32_t msb, const uint32_t *pri, uint32_t n)
 {
     for (uint32_t i = 0; i < n; i++) {
-        put_field(img, msb - 5 * i, 5, pri[i]);
+        set_image_field(img, msb - 5 * i, 5, pri[i]);
     }
 }
 
 } // namespace
 
-void plcr_car_rate_apply(Adapter &a, const CarRate &s)
+void Firmware::car_rate_apply(const CarRate &s)
 {
     std::vector<uint32_t> img(kProfileWords, 0);
     if (s.car_level != 0) {
-        put_field(img, 218, 1, s.random_disc_e);
-        put_field(img, 217, 1, s.random_disc_c);
+        set_image_field(img, 218, 1, s.random_disc_e);
+        set_image_field(img, 217, 1, s.random_disc_c);
     }
-    put_field(img, 216, 1, s.pkt_sign);
-    put_field(img, 215, 2, s.cd);
-    put_field(img, 213, 1, s.cf);
-    put_field(img, 212, 1, s.cm);
-    put_field(img, 211, 24, s.eir);
-    put_field(img, 187, 24, s.cir);
-    put_field(img, 163, 27, s.ebs);
-    put_field(img, 136, 27, s.cbs);
+    set_image_field(img, 216, 1, s.pkt_sign);
+    set_image_field(img, 215, 2, s.cd);
+    set_image_field(img, 213, 1, s.cf);
+    set_image_field(img, 212, 1, s.cm);
+    set_image_field(img, 211, 24, s.eir);
+    set_image_field(img, 187, 24, s.cir);
+    set_image_field(img, 163, 27, s.ebs);
+    set_image_field(img, 136, 27, s.cbs);
     // the hardware has no c_pri0 and no e_g_pri0
     put_pris(img, 109, &s.c_pri[1], 7);
     put_pris(img, 74, &s.e_green_pri[1], 7);
     put_pris(img, 39, s.e_yellow_pri, 8);
-    a.regs[{kProfileReg[s.car_level], kProfileBase[s.car_level] + s.profile_id}] = img;
+    np_.regs.bus_write(kProfileReg[s.car_level], kProfileBase[s.car_level] + s.profile_id, img);
 }
 
-void plcr_car_pkt_rate_apply(Adapter &a, const CarPktRate &s)
+void Firmware::car_pkt_rate_apply(const CarPktRate &s)
 {
     std::vector<uint32_t> img(kProfileWords, 0);
-    put_field(img, 216, 1, s.pkt_sign);
-    put_field(img, 189, 30, s.cir);
-    put_field(img, 150, 14, s.cbs);
+    set_image_field(img, 216, 1, s.pkt_sign);
+    set_image_field(img, 189, 30, s.cir);
+    set_image_field(img, 150, 14, s.cbs);
     put_pris(img, 39, s.pri, 8);
-    a.regs[{kPktProfileReg, kProfileBase[0] + s.profile_id}] = img;
+    np_.regs.bus_write(kPktProfileReg, kProfileBase[0] + s.profile_id, img);
 }
 
 } // namespace np_emu

@@ -1,12 +1,10 @@
-// The PPU and the packet receiver behind the REG messages:
-//  - each cluster's copy of the SDT table, written through its high and low
-//    data registers (575, 576) and committed by the address register (577);
-//  - the debug handshake: ppu_debug_vld (550) follows debug_en_r (546)
-//    after a number of reads;
-//  - the packet receiver's input-port enables (426..429), of which a write
-//    changes only the bits named by the last cpu_port_en_mask (447) write.
-// The registers keep their raw images in the register space as well.
-#include "np_emu_internal.h"
+// The PPU and the packet receiver behind the REG messages.
+#include "np_emu_ppu.h"
+
+#include <string>
+
+#include "np_emu_regmap.h"
+#include "np_emu_util.h"
 
 namespace np_emu {
 
@@ -21,9 +19,6 @@ constexpr uint32_t kRegClsHigh = 575;
 constexpr uint32_t kRegClsLow = 576;
 constexpr uint32_t kRegClsAddr = 577;
 
-constexpr uint32_t kPorts = 119;
-constexpr uint32_t kPortsPerWord = 32;
-constexpr uint32_t kPortEn3Field = 0x7FFFFFu;   // cfg_isch_port_en_3, bits 22..0
 constexpr uint32_t kOperateTypeBit = 8;         // addr_r_mex: operate_type 8, addr 7..0
 constexpr uint32_t kSdtAddrMask = 0xFFu;
 
@@ -53,35 +48,36 @@ uint32_t cluster_addr(uint32_t reg_no, uint32_t cluster)
     return r->addr + cluster * r->m_step;
 }
 
-} // namespace
-
-bool BedImpl::ppu_reg_image(const Adapter &a, uint32_t reg_no, uint32_t addr, bool bus,
-                            std::vector<uint32_t> &img) const
+bool is_debug_vld(uint32_t reg_no, uint32_t addr)
 {
     if (reg_no != kRegDebugVld) {
         return false;
     }
     const RowInfo *r = row_info(reg_no);
-    if (r == nullptr || !row_element(*r, addr)) {
+    return r != nullptr && row_element(*r, addr);
+}
+
+} // namespace
+
+bool Ppu::image(uint32_t reg_no, uint32_t addr, std::vector<uint32_t> &img) const
+{
+    if (!is_debug_vld(reg_no, addr)) {
         return false;
     }
-    PpuState &p = a.ppu;
-    uint32_t vld = 0;
-    if (p.debug_en) {
-        if (p.vld_wait == 0) {
-            vld = 1;
-        } else if (bus && p.vld_wait > 0) {
-            p.vld_wait--;
-        }
-    }
-    img.assign(r->width / 4, 0);
-    img.back() = vld;
+    img.assign(row_info(reg_no)->width / 4, 0);
+    img.back() = debug_en_ && vld_wait_ == 0 ? 1 : 0;
     return true;
 }
 
-void BedImpl::ppu_reg_written(Adapter &a, uint32_t reg_no, uint32_t addr, const std::vector<uint32_t> &img)
+void Ppu::count_read(uint32_t reg_no, uint32_t addr)
 {
-    PpuState &p = a.ppu;
+    if (is_debug_vld(reg_no, addr) && debug_en_ && vld_wait_ > 0) {
+        vld_wait_--;
+    }
+}
+
+void Ppu::bus_written(uint32_t reg_no, uint32_t addr, const std::vector<uint32_t> &img)
+{
     uint32_t v = last_word(img);
     uint32_t c = 0;
 
@@ -89,17 +85,17 @@ void BedImpl::ppu_reg_written(Adapter &a, uint32_t reg_no, uint32_t addr, const 
     auto port_en = [&](uint32_t word, uint32_t field) {
         // with no mask bit of its field the write changes nothing: a note, as
         // raw register writes (diagnostics) may do this on purpose
-        uint32_t m = p.port_mask & field;
-        uint32_t before = p.port_en[word];
-        p.port_en[word] = (before & ~m) | (v & m);
-        event(EventKind::note, a.slot, 0, addr, v,
-              "NPPU port_en_" + std::to_string(word) + " " + hex(v) + " under mask " + hex(p.port_mask) +
-                  ": enables " + hex(before) + " -> " + hex(p.port_en[word]) + (m == 0 ? " (no mask bit)" : ""));
+        uint32_t m = port_mask_ & field;
+        uint32_t before = port_en_[word];
+        port_en_[word] = (before & ~m) | (v & m);
+        log_.event(EventKind::note, slot_, 0, addr, v,
+                   "NPPU port_en_" + std::to_string(word) + " " + hex(v) + " under mask " + hex(port_mask_) +
+                       ": enables " + hex(before) + " -> " + hex(port_en_[word]) + (m == 0 ? " (no mask bit)" : ""));
     };
 
     switch (reg_no) {
     case kRegCpuPortEnMask:
-        p.port_mask = v;
+        port_mask_ = v;
         break;
     case kRegPortEn0:
     case kRegPortEn0 + 1:
@@ -112,21 +108,21 @@ void BedImpl::ppu_reg_written(Adapter &a, uint32_t reg_no, uint32_t addr, const 
         break;
     case kRegDebugEn: {
         bool en = (v & 1) != 0;
-        if (en && !p.debug_en) {
-            p.vld_wait = p.vld_after;
+        if (en && !debug_en_) {
+            vld_wait_ = vld_after_;
         }
-        p.debug_en = en;
-        event(EventKind::note, a.slot, 0, addr, v, std::string("PPU debug mode ") + (en ? "on" : "off"));
+        debug_en_ = en;
+        log_.event(EventKind::note, slot_, 0, addr, v, std::string("PPU debug mode ") + (en ? "on" : "off"));
         break;
     }
     case kRegClsHigh:
         if (cluster_of(reg_no, addr, &c)) {
-            p.high_fresh[c] = true;
+            high_fresh_[c] = true;
         }
         break;
     case kRegClsLow:
         if (cluster_of(reg_no, addr, &c)) {
-            p.low_fresh[c] = true;
+            low_fresh_[c] = true;
         }
         break;
     case kRegClsAddr: {
@@ -136,19 +132,20 @@ void BedImpl::ppu_reg_written(Adapter &a, uint32_t reg_no, uint32_t addr, const 
         uint32_t entry = v & kSdtAddrMask;
         std::string where = "PPU cluster " + std::to_string(c) + " SDT entry " + std::to_string(entry);
         if (((v >> kOperateTypeBit) & 1) != 0) {
-            violation(where + ": operate_type 1 is undefined, nothing written");
+            log_.violation(where + ": operate_type 1 is undefined, nothing written");
             break;
         }
         // the data registers hold whatever was last written: an address
         // written before both of them commits stale data, which the note says
-        bool stale = !p.high_fresh[c] || !p.low_fresh[c];
-        uint64_t high = last_word(reg_peek(a, kRegClsHigh, cluster_addr(kRegClsHigh, c)));
-        uint64_t low = last_word(reg_peek(a, kRegClsLow, cluster_addr(kRegClsLow, c)));
-        p.sdt[c][entry] = high << 32 | low;
-        p.high_fresh[c] = false;
-        p.low_fresh[c] = false;
-        event(EventKind::note, a.slot, 0, addr, v,
-              where + " = " + hex(p.sdt[c][entry]) + (stale ? " (stale: address before both data registers)" : ""));
+        bool stale = !high_fresh_[c] || !low_fresh_[c];
+        uint64_t high = last_word(regs_.image(kRegClsHigh, cluster_addr(kRegClsHigh, c)));
+        uint64_t low = last_word(regs_.image(kRegClsLow, cluster_addr(kRegClsLow, c)));
+        sdt_[c][entry] = high << 32 | low;
+        high_fresh_[c] = false;
+        low_fresh_[c] = false;
+        log_.event(EventKind::note, slot_, 0, addr, v,
+                   where + " = " + hex(sdt_[c][entry]) +
+                       (stale ? " (stale: address before both data registers)" : ""));
         break;
     }
     default:
@@ -156,60 +153,18 @@ void BedImpl::ppu_reg_written(Adapter &a, uint32_t reg_no, uint32_t addr, const 
     }
 }
 
-// ---- Bed accessors ---------------------------------------------------------------------
-
-uint64_t Bed::ppu_sdt(uint16_t slot, uint32_t cluster, uint32_t addr) const
+void Ppu::set_debug_vld_after(int reads)
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    const Adapter *a = impl_->find_adapter(slot);
-    if (a == nullptr || cluster >= kPpuClusters || addr >= kPpuSdtEntries) {
-        return 0;
-    }
-    return a->ppu.sdt[cluster][addr];
+    vld_after_ = reads;
+    vld_wait_ = reads;
 }
 
-void Bed::set_ppu_debug_vld_after(uint16_t slot, int reads)
+void Ppu::set_port_enables(const std::vector<uint32_t> &words)
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    PpuState &p = impl_->adapter(slot).ppu;
-    p.vld_after = reads;
-    p.vld_wait = reads;
-}
-
-bool Bed::ppu_debug_en(uint16_t slot) const
-{
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    const Adapter *a = impl_->find_adapter(slot);
-    return a != nullptr && a->ppu.debug_en;
-}
-
-std::vector<uint32_t> Bed::port_enables(uint16_t slot) const
-{
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    const Adapter *a = impl_->find_adapter(slot);
-    if (a == nullptr) {
-        return std::vector<uint32_t>(kPortEnWords, 0);
-    }
-    return std::vector<uint32_t>(a->ppu.port_en.begin(), a->ppu.port_en.end());
-}
-
-bool Bed::port_enabled(uint16_t slot, uint32_t port) const
-{
-    if (port >= kPorts) {
-        return false;
-    }
-    std::vector<uint32_t> w = port_enables(slot);
-    return ((w[port / kPortsPerWord] >> (port % kPortsPerWord)) & 1) != 0;
-}
-
-void Bed::set_port_enables(uint16_t slot, const std::vector<uint32_t> &words)
-{
-    std::lock_guard<std::mutex> lk(impl_->mu);
-    PpuState &p = impl_->adapter(slot).ppu;
     for (size_t k = 0; k < kPortEnWords; k++) {
-        p.port_en[k] = k < words.size() ? words[k] : 0;
+        port_en_[k] = k < words.size() ? words[k] : 0;
     }
-    p.port_en[kPortEnWords - 1] &= kPortEn3Field;
+    port_en_[kPortEnWords - 1] &= kPortEn3Field;
 }
 
 } // namespace np_emu

@@ -12,12 +12,6 @@ namespace {
 constexpr uint8_t kProfileIdRequest = 0;
 constexpr uint8_t kProfileIdRelease = 1;
 
-// PLCR message, 16 bytes: devId 0, type 3, oper, 0, vport, car_type, profile_id
-std::vector<uint8_t> plcr_body(uint8_t oper, uint32_t vport, uint32_t car_type, uint32_t profile_id)
-{
-    return le_words({0, kTypePlcr, oper, 0}, {vport, car_type, profile_id});
-}
-
 using CarFirmwareTest = CarTest;
 
 TEST_F(CarFirmwareTest, ProfileIdRequestReturnsTheGrantedIdFromTheSecondWord)
@@ -44,23 +38,23 @@ TEST_F(CarFirmwareTest, ProfileIdRequestReturnsTheGrantedIdFromTheSecondWord)
         ASSERT_EQ(dpp_car_profile_id_add(&info, c.flags, &id), DPP_OK) << c.desc;
         // word 0 (zero) is the high half: the id is the second word itself
         EXPECT_EQ(id, c.want) << c.desc;
-        auto plcr = bodies_of(bed_, kTypePlcr);
+        auto plcr = bodies_of(bed(), kMsgPlcr);
         ASSERT_EQ(plcr.size(), 1u) << c.desc;
         EXPECT_EQ(plcr[0], plcr_body(kProfileIdRequest, c.vport, c.flags, 0xFFFF)) << c.desc;
-        EXPECT_EQ(bed_.agent_messages().size(), 1u) << c.desc;
+        EXPECT_EQ(bed().agent_messages().size(), 1u) << c.desc;
         granted.emplace_back(c.flags, id);
     }
-    EXPECT_EQ(bed_.profile_grants(kSlot).size(), granted.size());
+    EXPECT_EQ(bed().profile_grants(kSlot).size(), granted.size());
 
     // the release carries the id's low 16 bits, whatever lies above them
     for (const auto &[flags, id] : granted) {
         fresh();
-        ASSERT_EQ(dpp_car_profile_id_delete(&pf_, flags, id | 0x00AB12CD00000000ull | 0x10000ull), DPP_OK);
-        auto plcr = bodies_of(bed_, kTypePlcr);
+        ASSERT_EQ(dpp_car_profile_id_delete(&pf_info(), flags, id | 0x00AB12CD00000000ull | 0x10000ull), DPP_OK);
+        auto plcr = bodies_of(bed(), kMsgPlcr);
         ASSERT_EQ(plcr.size(), 1u);
         EXPECT_EQ(plcr[0], plcr_body(kProfileIdRelease, 0, flags, static_cast<uint32_t>(id & 0xFFFF)));
     }
-    EXPECT_TRUE(bed_.profile_grants(kSlot).empty());
+    EXPECT_TRUE(bed().profile_grants(kSlot).empty());
     expect_clean("ids");
 }
 
@@ -77,13 +71,13 @@ TEST_F(CarFirmwareTest, RefusedRequestReturnsOneAndLeavesTheIdAlone)
         {"first word 0x01000000", 0,
          [&] {
              np_emu::AgentFault f;
-             f.type = kTypePlcr;
+             f.type = kMsgPlcr;
              f.oper = kProfileIdRequest;
              f.effect = np_emu::AgentFault::Effect::force_result;
              f.value = 0x01;
-             bed_.add_agent_fault(f);
+             bed().add_agent_fault(f);
          }},
-        {"pool exhausted", 1, [&] { bed_.exhaust_profile_ids(kSlot, true); }},
+        {"pool exhausted", 1, [&] { bed().exhaust_profile_ids(kSlot, true); }},
         {"car type 3 has no pool", 3, [] {}},
         {"car type 4 has no pool", 4, [] {}},
     };
@@ -91,27 +85,27 @@ TEST_F(CarFirmwareTest, RefusedRequestReturnsOneAndLeavesTheIdAlone)
         fresh();
         c.arm();
         uint64_t id = 0x1122334455667788ull;
-        EXPECT_EQ(dpp_car_profile_id_add(&pf_, c.flags, &id), DPP_ERR) << c.desc;
+        EXPECT_EQ(dpp_car_profile_id_add(&pf_info(), c.flags, &id), DPP_ERR) << c.desc;
         EXPECT_EQ(id, 0x1122334455667788ull) << c.desc;
-        EXPECT_EQ(bodies_of(bed_, kTypePlcr).size(), 1u) << c.desc;
-        bed_.clear_faults();
-        bed_.exhaust_profile_ids(kSlot, false);
+        EXPECT_EQ(bodies_of(bed(), kMsgPlcr).size(), 1u) << c.desc;
+        bed().clear_faults();
+        bed().exhaust_profile_ids(kSlot, false);
     }
-    EXPECT_TRUE(bed_.profile_grants(kSlot).empty());
+    EXPECT_TRUE(bed().profile_grants(kSlot).empty());
 
     // the whole level-C pool, then one more
     std::vector<uint64_t> ids;
     for (uint32_t i = 0; i < 32; i++) {
         uint64_t id = 0;
-        ASSERT_EQ(dpp_car_profile_id_add(&pf_, 2, &id), DPP_OK) << i;
+        ASSERT_EQ(dpp_car_profile_id_add(&pf_info(), 2, &id), DPP_OK) << i;
         EXPECT_EQ(id, i);
         ids.push_back(id);
     }
     uint64_t id = 77;
-    EXPECT_EQ(dpp_car_profile_id_add(&pf_, 2, &id), DPP_ERR);
+    EXPECT_EQ(dpp_car_profile_id_add(&pf_info(), 2, &id), DPP_ERR);
     EXPECT_EQ(id, 77u);
     for (uint64_t x : ids) {
-        EXPECT_EQ(dpp_car_profile_id_delete(&pf_, 2, x), DPP_OK);
+        EXPECT_EQ(dpp_car_profile_id_delete(&pf_info(), 2, x), DPP_OK);
     }
     expect_clean("refusals");
 }
@@ -128,11 +122,11 @@ TEST_F(CarFirmwareTest, ProfileIdArgumentsAreCheckedBeforeAnyMessage)
     DPP_PF_INFO_T bad_vport{kSlot, 0x8000};
     DPP_PF_INFO_T no_channel{1, 0x0000};
     const Case cases[] = {
-        {"flags 5", [&] { return dpp_car_profile_id_add(&pf_, 5, &id); }, 0x1205,
+        {"flags 5", [&] { return dpp_car_profile_id_add(&pf_info(), 5, &id); }, 0x1205,
          "[Error:VALUE[0x5] INVALID] [min=0x0,max=0x4] ! FUNCTION :dpp_car_profile_id_add !"},
-        {"delete flags 5", [&] { return dpp_car_profile_id_delete(&pf_, 5, 0); }, 0x1205,
+        {"delete flags 5", [&] { return dpp_car_profile_id_delete(&pf_info(), 5, 0); }, 0x1205,
          "[Error:VALUE[0x5] INVALID] [min=0x0,max=0x4] ! FUNCTION :dpp_car_profile_id_delete !"},
-        {"null id", [&] { return dpp_car_profile_id_add(&pf_, 0, nullptr); }, 0x1201,
+        {"null id", [&] { return dpp_car_profile_id_add(&pf_info(), 0, nullptr); }, 0x1201,
          "[Error:POINT NULL] ! FUNCTION : dpp_car_profile_id_add!"},
         {"null caller", [&] { return dpp_car_profile_id_add(nullptr, 0, &id); }, 0x1201,
          "[Error:POINT NULL] ! FUNCTION : dpp_car_profile_id_add!"},
@@ -150,7 +144,7 @@ TEST_F(CarFirmwareTest, ProfileIdArgumentsAreCheckedBeforeAnyMessage)
             EXPECT_NE(rc, DPP_OK) << c.desc;
         }
         EXPECT_EQ(log_count(c.line), 1u) << c.desc;
-        EXPECT_TRUE(bed_.agent_messages().empty()) << c.desc;
+        EXPECT_TRUE(bed().agent_messages().empty()) << c.desc;
     }
 }
 
@@ -158,10 +152,10 @@ TEST_F(CarFirmwareTest, ProfileIdArgumentsAreCheckedBeforeAnyMessage)
 TEST_F(CarFirmwareTest, ReleaseRefusalIsReturned)
 {
     uint64_t id = 0;
-    ASSERT_EQ(dpp_car_profile_id_add(&pf_, 0, &id), DPP_OK);
-    ASSERT_EQ(dpp_car_profile_id_delete(&pf_, 0, id), DPP_OK);
+    ASSERT_EQ(dpp_car_profile_id_add(&pf_info(), 0, &id), DPP_OK);
+    ASSERT_EQ(dpp_car_profile_id_delete(&pf_info(), 0, id), DPP_OK);
     vxp_user_log_clear();
-    EXPECT_EQ(dpp_car_profile_id_delete(&pf_, 0, id), 2u);
+    EXPECT_EQ(dpp_car_profile_id_delete(&pf_info(), 0, id), 2u);
     EXPECT_EQ(log_count("Call dpp_agent_channel_plcr_profileid_release Fail!"), 1u);
 }
 
@@ -188,8 +182,8 @@ TEST_F(CarFirmwareTest, ByteModeRateTravelsUnchangedAndLandsInTheProfileRegister
         DPP_STAT_CAR_PROFILE_CFG_T p = sample_profile(c.seed);
         p.random_disc_e = 1;
         p.random_disc_c = 1;
-        ASSERT_EQ(dpp_car_profile_cfg_set(&pf_, c.car_type, c.pkt_sign, c.profile_id, &p), DPP_OK) << c.desc;
-        auto rate = bodies_of(bed_, kTypeCarRate);
+        ASSERT_EQ(dpp_car_profile_cfg_set(&pf_info(), c.car_type, c.pkt_sign, c.profile_id, &p), DPP_OK) << c.desc;
+        auto rate = bodies_of(bed(), kTypeCarRate);
         ASSERT_EQ(rate.size(), 1u) << c.desc;
         ASSERT_EQ(rate[0].size(), 148u) << c.desc;
         std::vector<uint32_t> words = {c.car_type, c.profile_id, p.pkt_sign, p.cd, p.cf, p.cm, p.cir, p.cbs,
@@ -198,11 +192,11 @@ TEST_F(CarFirmwareTest, ByteModeRateTravelsUnchangedAndLandsInTheProfileRegister
         for (uint32_t v : p.e_green_pri) words.push_back(v);
         for (uint32_t v : p.e_yellow_pri) words.push_back(v);
         EXPECT_EQ(rate[0], le_words({0, kTypeCarRate, 0, 0}, words)) << c.desc;
-        EXPECT_TRUE(bodies_of(bed_, kTypeCarPktRate).empty()) << c.desc;
+        EXPECT_TRUE(bodies_of(bed(), kTypeCarPktRate).empty()) << c.desc;
 
         EXPECT_EQ(reg(kProfileRow[c.car_type], c.profile_id), profile_image(p, random)) << c.desc;
         DPP_STAT_CAR_PROFILE_CFG_T back{};
-        ASSERT_EQ(dpp_car_profile_cfg_get(&pf_, c.car_type, 0, c.profile_id, &back), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_car_profile_cfg_get(&pf_info(), c.car_type, 0, c.profile_id, &back), DPP_OK) << c.desc;
         EXPECT_TRUE(same_profile(back, profile_as_stored(p, c.profile_id, random))) << c.desc;
     }
     expect_clean("byte rates");
@@ -218,20 +212,20 @@ TEST_F(CarFirmwareTest, PacketModeRateIsTheShortMessageAndThePacketView)
     for (uint32_t i = 0; i < 8; i++) {
         p.pri[i] = 31 - 3 * i;
     }
-    ASSERT_EQ(dpp_car_profile_cfg_set(&pf_, 0, 1, 300, &p), DPP_OK);
-    auto rate = bodies_of(bed_, kTypeCarPktRate);
+    ASSERT_EQ(dpp_car_profile_cfg_set(&pf_info(), 0, 1, 300, &p), DPP_OK);
+    auto rate = bodies_of(bed(), kTypeCarPktRate);
     ASSERT_EQ(rate.size(), 1u);
     std::vector<uint32_t> words = {0, 300, 1, 0x1FFFFFFF, 8191};
     for (uint32_t v : p.pri) words.push_back(v);
     EXPECT_EQ(rate[0], le_words({0, kTypeCarPktRate, 0, 0}, words));
     EXPECT_EQ(rate[0].size(), 56u);
-    EXPECT_TRUE(bodies_of(bed_, kTypeCarRate).empty());
+    EXPECT_TRUE(bodies_of(bed(), kTypeCarRate).empty());
 
     // one entry, two views
     EXPECT_EQ(reg(kCaraProfilePkt, 300), pkt_profile_image(p));
     EXPECT_EQ(reg(kCaraProfile, 300), pkt_profile_image(p));
     DPP_STAT_CAR_PKT_PROFILE_CFG_T back{};
-    ASSERT_EQ(dpp_car_profile_cfg_get(&pf_, 0, 1, 300, &back), DPP_OK);
+    ASSERT_EQ(dpp_car_profile_cfg_get(&pf_info(), 0, 1, 300, &back), DPP_OK);
     EXPECT_EQ(std::memcmp(&back, &p, sizeof(p)), 0);
     expect_clean("packet rate");
 }
@@ -269,23 +263,23 @@ TEST_F(CarFirmwareTest, RateRefusalIsReturnedAndNothingIsWritten)
             f.type = kTypeCarRate;
             f.effect = np_emu::AgentFault::Effect::force_result;
             f.value = static_cast<uint32_t>(c.forced);
-            bed_.add_agent_fault(f);
+            bed().add_agent_fault(f);
         }
         void *rec = (c.car_type == 0 && c.pkt_sign == 1) ? static_cast<void *>(&k) : static_cast<void *>(&b);
-        EXPECT_EQ(dpp_car_profile_cfg_set(&pf_, c.car_type, c.pkt_sign, c.profile_id, rec), c.want) << c.desc;
+        EXPECT_EQ(dpp_car_profile_cfg_set(&pf_info(), c.car_type, c.pkt_sign, c.profile_id, rec), c.want) << c.desc;
         EXPECT_EQ(log_count("Call dpp_agent_channel_plcr_car_rate Fail!"), 1u) << c.desc;
         EXPECT_EQ(reg(kProfileRow[c.car_type], entry), old) << c.desc;
-        bed_.clear_faults();
+        bed().clear_faults();
     }
-    EXPECT_TRUE(bed_.car_rates(kSlot).empty());
-    EXPECT_TRUE(bed_.car_pkt_rates(kSlot).empty());
+    EXPECT_TRUE(bed().car_rates(kSlot).empty());
+    EXPECT_TRUE(bed().car_pkt_rates(kSlot).empty());
 }
 
 TEST_F(CarFirmwareTest, NullRecordIsRefusedBeforeAnyMessage)
 {
-    EXPECT_EQ(dpp_car_profile_cfg_set(&pf_, 0, 0, 0, nullptr), 0x1201u);
-    EXPECT_EQ(dpp_car_profile_cfg_get(&pf_, 0, 0, 0, nullptr), 0x1201u);
-    EXPECT_TRUE(bed_.agent_messages().empty());
+    EXPECT_EQ(dpp_car_profile_cfg_set(&pf_info(), 0, 0, 0, nullptr), 0x1201u);
+    EXPECT_EQ(dpp_car_profile_cfg_get(&pf_info(), 0, 0, 0, nullptr), 0x1201u);
+    EXPECT_TRUE(bed().agent_messages().empty());
 }
 
 // A byte-mode write with c_pri[0] = 31 leaves no trace of it: the image is
@@ -295,13 +289,13 @@ TEST_F(CarFirmwareTest, FirstCommitPriorityLeavesNoTrace)
     DPP_STAT_CAR_PROFILE_CFG_T p = sample_profile(5);
     p.c_pri[0] = 31;
     p.e_green_pri[0] = 31;
-    ASSERT_EQ(dpp_car_profile_cfg_set(&pf_, 0, 0, 9, &p), DPP_OK);
+    ASSERT_EQ(dpp_car_profile_cfg_set(&pf_info(), 0, 0, 9, &p), DPP_OK);
     DPP_STAT_CAR_PROFILE_CFG_T zero = p;
     zero.c_pri[0] = 0;
     zero.e_green_pri[0] = 0;
     EXPECT_EQ(reg(kCaraProfile, 9), profile_image(zero, false));
     DPP_STAT_CAR_PROFILE_CFG_T back{};
-    ASSERT_EQ(dpp_car_profile_cfg_get(&pf_, 0, 0, 9, &back), DPP_OK);
+    ASSERT_EQ(dpp_car_profile_cfg_get(&pf_info(), 0, 0, 9, &back), DPP_OK);
     EXPECT_EQ(back.c_pri[0], 0u);
     EXPECT_EQ(back.e_green_pri[0], 0u);
     EXPECT_TRUE(same_profile(back, profile_as_stored(p, 9, false)));

@@ -44,20 +44,20 @@ TEST_F(CarProfileTest, EachLevelWritesItsProfileRegister)
     };
     const Case cases[] = {
         {"A through the dispatcher, last profile", 0, 511,
-         [&](auto *p) { return dpp_stat_car_profile_cfg_set(&dev_, 0, 0, 511, p); },
-         [&](auto *p) { return dpp_stat_car_profile_cfg_get(&dev_, 0, 0, 511, p); }},
-        {"A directly", 0, 17, [&](auto *p) { return dpp_stat_cara_profile_cfg_set(&dev_, 17, p); },
-         [&](auto *p) { return dpp_stat_cara_profile_cfg_get(&dev_, 17, p); }},
+         [&](auto *p) { return dpp_stat_car_profile_cfg_set(&dev(), 0, 0, 511, p); },
+         [&](auto *p) { return dpp_stat_car_profile_cfg_get(&dev(), 0, 0, 511, p); }},
+        {"A directly", 0, 17, [&](auto *p) { return dpp_stat_cara_profile_cfg_set(&dev(), 17, p); },
+         [&](auto *p) { return dpp_stat_cara_profile_cfg_get(&dev(), 17, p); }},
         {"B through the dispatcher, last profile", 1, 127,
-         [&](auto *p) { return dpp_stat_car_profile_cfg_set(&dev_, 1, 0, 127, p); },
-         [&](auto *p) { return dpp_stat_car_profile_cfg_get(&dev_, 1, 0, 127, p); }},
-        {"B directly", 1, 0, [&](auto *p) { return dpp_stat_carb_profile_cfg_set(&dev_, 0, p); },
-         [&](auto *p) { return dpp_stat_carb_profile_cfg_get(&dev_, 0, p); }},
+         [&](auto *p) { return dpp_stat_car_profile_cfg_set(&dev(), 1, 0, 127, p); },
+         [&](auto *p) { return dpp_stat_car_profile_cfg_get(&dev(), 1, 0, 127, p); }},
+        {"B directly", 1, 0, [&](auto *p) { return dpp_stat_carb_profile_cfg_set(&dev(), 0, p); },
+         [&](auto *p) { return dpp_stat_carb_profile_cfg_get(&dev(), 0, p); }},
         {"C through the dispatcher, last profile", 2, 31,
-         [&](auto *p) { return dpp_stat_car_profile_cfg_set(&dev_, 2, 0, 31, p); },
-         [&](auto *p) { return dpp_stat_car_profile_cfg_get(&dev_, 2, 0, 31, p); }},
-        {"C directly", 2, 3, [&](auto *p) { return dpp_stat_carc_profile_cfg_set(&dev_, 3, p); },
-         [&](auto *p) { return dpp_stat_carc_profile_cfg_get(&dev_, 3, p); }},
+         [&](auto *p) { return dpp_stat_car_profile_cfg_set(&dev(), 2, 0, 31, p); },
+         [&](auto *p) { return dpp_stat_car_profile_cfg_get(&dev(), 2, 0, 31, p); }},
+        {"C directly", 2, 3, [&](auto *p) { return dpp_stat_carc_profile_cfg_set(&dev(), 3, p); },
+         [&](auto *p) { return dpp_stat_carc_profile_cfg_get(&dev(), 3, p); }},
     };
     for (const Case &c : cases) {
         fresh();
@@ -67,14 +67,14 @@ TEST_F(CarProfileTest, EachLevelWritesItsProfileRegister)
         p.random_disc_c = 1;
         p.c_pri[0] = 31;   // no field for it
         ASSERT_EQ(c.set(&p), DPP_OK) << c.desc;
-        auto w = reg_writes(bed_);
+        auto w = reg_writes(bed());
         ASSERT_EQ(w.size(), 1u) << c.desc;
         EXPECT_EQ(w[0].reg_no, kProfileRow[c.car_type].reg_no) << c.desc;
         EXPECT_EQ(w[0].addr, kProfileRow[c.car_type].addr + c.profile_id) << c.desc;
         EXPECT_EQ(w[0].subtype, 1u) << c.desc;
         // profile_wr (bit 224) is always 0
         EXPECT_EQ(w[0].val, profile_image(p, random)) << c.desc;
-        EXPECT_EQ(get(w[0].val, 224, 1), 0u) << c.desc;
+        EXPECT_EQ(image_get(w[0].val, 224, 1), 0u) << c.desc;
         EXPECT_EQ(reg(kProfileRow[c.car_type], c.profile_id), profile_image(p, random)) << c.desc;
 
         DPP_STAT_CAR_PROFILE_CFG_T back;
@@ -92,9 +92,9 @@ TEST_F(CarProfileTest, ReadBackReturnsWhatTheRegisterHolds)
     p.pkt_sign = 1;
     set_reg(kCarbProfile, 77, profile_image(p, true));
     DPP_STAT_CAR_PROFILE_CFG_T back{};
-    ASSERT_EQ(dpp_stat_car_profile_cfg_get(&dev_, 1, 0, 77, &back), DPP_OK);
+    ASSERT_EQ(dpp_stat_car_profile_cfg_get(&dev(), 1, 0, 77, &back), DPP_OK);
     EXPECT_TRUE(same_profile(back, profile_as_stored(p, 77, true)));
-    auto r = reg_accesses(bed_);
+    auto r = reg_accesses(bed());
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].oper, kOperRd);
     EXPECT_EQ(r[0].addr, kCarbProfile.addr + 77);
@@ -137,7 +137,7 @@ TEST_F(CarProfileTest, RangeChecksStopAtTheFirstViolation)
         DPP_STAT_CAR_PROFILE_CFG_T p = sample_profile(1);
         p.random_disc_c = 0;
         c.spoil(p);
-        EXPECT_EQ(dpp_stat_car_profile_cfg_set(&dev_, c.car_type, 0, c.index, &p), 0x1205u) << c.desc;
+        EXPECT_EQ(dpp_stat_car_profile_cfg_set(&dev(), c.car_type, 0, c.index, &p), 0x1205u) << c.desc;
         char line[160];
         int n = std::snprintf(line, sizeof(line), "[Error:VALUE[0x%x] INVALID] [min=0x0,max=0x%x]", c.val, c.max);
         // the device check's own line and the caller's, which names the writer
@@ -145,13 +145,13 @@ TEST_F(CarProfileTest, RangeChecksStopAtTheFirstViolation)
         std::snprintf(line + n, sizeof(line) - static_cast<size_t>(n), " ! FUNCTION :%s !", kName[c.car_type]);
         EXPECT_EQ(log_count(line), 1u) << c.desc << ": " << line;
         EXPECT_EQ(log_count("Call " + std::string(kName[c.car_type]) + " Fail!"), 1u) << c.desc;
-        EXPECT_TRUE(reg_writes(bed_).empty()) << c.desc;
+        EXPECT_TRUE(reg_writes(bed()).empty()) << c.desc;
     }
     // level A has no random-discard fields: any value passes and is dropped
     DPP_STAT_CAR_PROFILE_CFG_T p = sample_profile(2);
     p.random_disc_e = 7;
     p.random_disc_c = 0xFFFFFFFF;
-    ASSERT_EQ(dpp_stat_car_profile_cfg_set(&dev_, 0, 0, 2, &p), DPP_OK);
+    ASSERT_EQ(dpp_stat_car_profile_cfg_set(&dev(), 0, 0, 2, &p), DPP_OK);
     EXPECT_EQ(reg(kCaraProfile, 2), profile_image(p, false));
 }
 
@@ -166,7 +166,7 @@ TEST_F(CarProfileTest, ByteModeWriteIsTracedAtInfoLevel)
     p.cbs = 2000;
     p.eir = 3000;
     p.ebs = 4000;
-    ASSERT_EQ(dpp_stat_car_profile_cfg_set(&dev_, 1, 0, 6, &p), DPP_OK);
+    ASSERT_EQ(dpp_stat_car_profile_cfg_set(&dev(), 1, 0, 6, &p), DPP_OK);
     std::vector<std::string> want = {
         "==> dpp_stat_car_profile_cfg_set : \n",
         "| profile_id | car_id     | car_type   | pkt_sign   | \n",
@@ -189,7 +189,7 @@ TEST_F(CarProfileTest, ByteModeWriteIsTracedAtInfoLevel)
     // the level-A packet write has no trace
     vxp_user_log_clear();
     DPP_STAT_CAR_PKT_PROFILE_CFG_T k{1, 1, 10, 10, {}};
-    ASSERT_EQ(dpp_stat_car_profile_cfg_set(&dev_, 0, 1, 1, &k), DPP_OK);
+    ASSERT_EQ(dpp_stat_car_profile_cfg_set(&dev(), 0, 1, 1, &k), DPP_OK);
     EXPECT_EQ(log_count("==>"), 0u);
 }
 
@@ -213,8 +213,8 @@ TEST_F(CarProfileTest, PacketModeWriterChecksAndWritesThePacketView)
     for (const Case &c : cases) {
         fresh();
         DPP_STAT_CAR_PKT_PROFILE_CFG_T p = c.p;
-        EXPECT_EQ(dpp_stat_cara_pkt_profile_cfg_set(&dev_, c.index, &p), c.want) << c.desc;
-        auto w = reg_writes(bed_);
+        EXPECT_EQ(dpp_stat_cara_pkt_profile_cfg_set(&dev(), c.index, &p), c.want) << c.desc;
+        auto w = reg_writes(bed());
         if (c.want != DPP_OK) {
             EXPECT_TRUE(w.empty()) << c.desc;
             continue;
@@ -224,7 +224,7 @@ TEST_F(CarProfileTest, PacketModeWriterChecksAndWritesThePacketView)
         EXPECT_EQ(w[0].addr, kCaraProfilePkt.addr + c.index) << c.desc;
         EXPECT_EQ(w[0].val, pkt_profile_image(p)) << c.desc;
         DPP_STAT_CAR_PKT_PROFILE_CFG_T back{};
-        ASSERT_EQ(dpp_stat_cara_pkt_profile_cfg_get(&dev_, c.index, &back), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_stat_cara_pkt_profile_cfg_get(&dev(), c.index, &back), DPP_OK) << c.desc;
         DPP_STAT_CAR_PKT_PROFILE_CFG_T want = p;
         want.profile_id = c.index;
         EXPECT_EQ(std::memcmp(&back, &want, sizeof(want)), 0) << c.desc;
@@ -251,30 +251,30 @@ TEST_F(CarProfileTest, PacketModeBookkeepingCountsEachProfileOnce)
         uint32_t num;   // above n0
     };
     const Step steps[] = {
-        {"packet write of 40", [&] { return dpp_stat_car_profile_cfg_set(&dev_, 0, 1, 40, &k); }, DPP_OK, 1, 0, 1},
-        {"packet rewrite of 40", [&] { return dpp_stat_car_profile_cfg_set(&dev_, 0, 1, 40, &k); }, DPP_OK, 1, 0, 1},
-        {"packet write of 41", [&] { return dpp_stat_car_profile_cfg_set(&dev_, 0, 1, 41, &k); }, DPP_OK, 1, 1, 2},
+        {"packet write of 40", [&] { return dpp_stat_car_profile_cfg_set(&dev(), 0, 1, 40, &k); }, DPP_OK, 1, 0, 1},
+        {"packet rewrite of 40", [&] { return dpp_stat_car_profile_cfg_set(&dev(), 0, 1, 40, &k); }, DPP_OK, 1, 0, 1},
+        {"packet write of 41", [&] { return dpp_stat_car_profile_cfg_set(&dev(), 0, 1, 41, &k); }, DPP_OK, 1, 1, 2},
         {"failed packet write of 41 changes nothing",
          [&] {
              DPP_STAT_CAR_PKT_PROFILE_CFG_T bad = k;
              bad.cbs = 9000;
-             return dpp_stat_car_profile_cfg_set(&dev_, 0, 1, 41, &bad);
+             return dpp_stat_car_profile_cfg_set(&dev(), 0, 1, 41, &bad);
          },
          0x1205, 1, 1, 2},
-        {"byte write of 40", [&] { return dpp_stat_car_profile_cfg_set(&dev_, 0, 0, 40, &b); }, DPP_OK, 0, 1, 1},
-        {"byte rewrite of 40", [&] { return dpp_stat_car_profile_cfg_set(&dev_, 0, 0, 40, &b); }, DPP_OK, 0, 1, 1},
+        {"byte write of 40", [&] { return dpp_stat_car_profile_cfg_set(&dev(), 0, 0, 40, &b); }, DPP_OK, 0, 1, 1},
+        {"byte rewrite of 40", [&] { return dpp_stat_car_profile_cfg_set(&dev(), 0, 0, 40, &b); }, DPP_OK, 0, 1, 1},
         {"level B byte write of 41 leaves A alone",
-         [&] { return dpp_stat_car_profile_cfg_set(&dev_, 1, 0, 41, &b); }, DPP_OK, 0, 1, 1},
+         [&] { return dpp_stat_car_profile_cfg_set(&dev(), 1, 0, 41, &b); }, DPP_OK, 0, 1, 1},
         {"level B with pkt_sign 1 is byte mode",
-         [&] { return dpp_stat_car_profile_cfg_set(&dev_, 1, 1, 41, &b); }, DPP_OK, 0, 1, 1},
+         [&] { return dpp_stat_car_profile_cfg_set(&dev(), 1, 1, 41, &b); }, DPP_OK, 0, 1, 1},
         {"failed byte write of 41 keeps its sign",
          [&] {
              DPP_STAT_CAR_PROFILE_CFG_T bad = b;
              bad.cd = 3;
-             return dpp_stat_car_profile_cfg_set(&dev_, 0, 0, 41, &bad);
+             return dpp_stat_car_profile_cfg_set(&dev(), 0, 0, 41, &bad);
          },
          0x1205, 0, 1, 1},
-        {"byte write of 41", [&] { return dpp_stat_car_profile_cfg_set(&dev_, 0, 0, 41, &b); }, DPP_OK, 0, 0, 0},
+        {"byte write of 41", [&] { return dpp_stat_car_profile_cfg_set(&dev(), 0, 0, 41, &b); }, DPP_OK, 0, 0, 0},
     };
     for (const Step &s : steps) {
         EXPECT_EQ(s.call(), s.want) << s.desc;
@@ -289,30 +289,30 @@ TEST_F(CarProfileTest, PacketModeBookkeepingCountsEachProfileOnce)
 TEST_F(CarProfileTest, DispatcherRefusesUnknownLevelsAndNullRecords)
 {
     DPP_STAT_CAR_PROFILE_CFG_T p = sample_profile(1);
-    EXPECT_EQ(dpp_stat_car_profile_cfg_set(&dev_, 3, 0, 0, &p), 0x1205u);
-    EXPECT_EQ(dpp_stat_car_profile_cfg_get(&dev_, 3, 0, 0, &p), 0x1205u);
-    EXPECT_EQ(dpp_stat_car_profile_cfg_set(&dev_, 0, 0, 0, nullptr), 0x1201u);
-    EXPECT_EQ(dpp_stat_car_profile_cfg_get(&dev_, 2, 0, 0, nullptr), 0x1201u);
+    EXPECT_EQ(dpp_stat_car_profile_cfg_set(&dev(), 3, 0, 0, &p), 0x1205u);
+    EXPECT_EQ(dpp_stat_car_profile_cfg_get(&dev(), 3, 0, 0, &p), 0x1205u);
+    EXPECT_EQ(dpp_stat_car_profile_cfg_set(&dev(), 0, 0, 0, nullptr), 0x1201u);
+    EXPECT_EQ(dpp_stat_car_profile_cfg_get(&dev(), 2, 0, 0, nullptr), 0x1201u);
     EXPECT_EQ(dpp_stat_car_profile_cfg_set(nullptr, 0, 0, 0, &p), 0x1201u);
-    EXPECT_EQ(dpp_stat_cara_profile_cfg_get(&dev_, 512, &p), 0x1205u);
-    DPP_DEV_T dev1 = dev_;
+    EXPECT_EQ(dpp_stat_cara_profile_cfg_get(&dev(), 512, &p), 0x1205u);
+    DPP_DEV_T dev1 = dev();
     dev1.device_id = 2;
     EXPECT_EQ(dpp_stat_car_profile_cfg_set(&dev1, 0, 0, 0, &p), 0x1205u);
-    EXPECT_TRUE(bed_.agent_messages().empty());
+    EXPECT_TRUE(bed().agent_messages().empty());
 }
 
 // A failing register read leaves the caller's record alone.
 TEST_F(CarProfileTest, FailedReadLeavesTheRecord)
 {
     np_emu::AgentFault f;
-    f.type = kTypeReg;
+    f.type = kMsgReg;
     f.effect = np_emu::AgentFault::Effect::force_result;
     f.value = 1;
-    bed_.add_agent_fault(f);
+    bed().add_agent_fault(f);
     DPP_STAT_CAR_PROFILE_CFG_T p;
     std::memset(&p, 0x5A, sizeof(p));
     DPP_STAT_CAR_PROFILE_CFG_T before = p;
-    EXPECT_EQ(dpp_stat_car_profile_cfg_get(&dev_, 0, 0, 1, &p), DPP_ERR);
+    EXPECT_EQ(dpp_stat_car_profile_cfg_get(&dev(), 0, 0, 1, &p), DPP_ERR);
     EXPECT_TRUE(same_profile(p, before));
     EXPECT_EQ(log_count("Call dpp_reg_read Fail!"), 1u);
     EXPECT_EQ(log_count("Call dpp_stat_cara_profile_cfg_get Fail!"), 1u);

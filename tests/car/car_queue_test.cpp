@@ -16,12 +16,12 @@ using CarQueueTest = CarTest;
 std::vector<uint32_t> state_image(uint64_t tq, uint32_t ted, uint32_t tcd, uint32_t tei, uint32_t tci)
 {
     std::vector<uint32_t> img(5, 0);
-    put(img, 136, 13, tq >> 32);
-    put(img, 123, 32, tq & 0xFFFFFFFF);
-    put(img, 91, 19, ted);
-    put(img, 72, 19, tcd);
-    put(img, 53, 27, tei);
-    put(img, 26, 27, tci);
+    image_put(img, 136, 13, tq >> 32);
+    image_put(img, 123, 32, tq & 0xFFFFFFFF);
+    image_put(img, 91, 19, ted);
+    image_put(img, 72, 19, tcd);
+    image_put(img, 53, 27, tei);
+    image_put(img, 26, 27, tci);
     return img;
 }
 
@@ -54,8 +54,8 @@ TEST_F(CarQueueTest, BindingWritesTheLevelsEntryAndKeepsTheHardwareState)
         uint32_t *nums[3] = {&st.cara_flow_num, &st.carb_flow_num, &st.carc_flow_num};
         uint32_t n0 = *nums[c.car_type];
 
-        ASSERT_EQ(dpp_car_queue_cfg_set(&pf_, c.car_type, c.flow_id, c.drop, c.en, c.profile), DPP_OK) << c.desc;
-        auto w = reg_writes(bed_);
+        ASSERT_EQ(dpp_car_queue_cfg_set(&pf_info(), c.car_type, c.flow_id, c.drop, c.en, c.profile), DPP_OK) << c.desc;
+        auto w = reg_writes(bed());
         ASSERT_EQ(w.size(), 1u) << c.desc;
         EXPECT_EQ(w[0].reg_no, row.reg_no) << c.desc;
         EXPECT_EQ(w[0].addr, row.addr + c.flow_id) << c.desc;
@@ -65,7 +65,7 @@ TEST_F(CarQueueTest, BindingWritesTheLevelsEntryAndKeepsTheHardwareState)
         EXPECT_EQ(reg(row, c.flow_id), merged(queue_image(c.drop, c.en, c.profile), state)) << c.desc;
 
         uint32_t drop = 9, en = 9, profile = 9999;
-        ASSERT_EQ(dpp_car_queue_cfg_get(&pf_, c.car_type, c.flow_id, &drop, &en, &profile), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_car_queue_cfg_get(&pf_info(), c.car_type, c.flow_id, &drop, &en, &profile), DPP_OK) << c.desc;
         EXPECT_EQ(drop, c.drop) << c.desc;
         EXPECT_EQ(en, c.en) << c.desc;
         EXPECT_EQ(profile, c.profile) << c.desc;
@@ -86,7 +86,7 @@ TEST_F(CarQueueTest, StateRecordsReadEachView)
     // byte-mode state of flow 5 at level A
     set_reg(kCaraQueue, 5, merged(queue_image(1, 1, 300), state_image(0x1FFF00000001ull, 1, 2, 3, 4)));
     DPP_STAT_CAR_A_QUEUE_CFG_T a{};
-    ASSERT_EQ(dpp_stat_car_queue_get(&dev_, 0, 0, 5, &a), DPP_OK);
+    ASSERT_EQ(dpp_stat_car_queue_get(&dev(), 0, 0, 5, &a), DPP_OK);
     EXPECT_EQ(a.flow_id, 5u);
     EXPECT_EQ(a.drop_flag, 1u);
     EXPECT_EQ(a.plcr_en, 1u);
@@ -99,21 +99,21 @@ TEST_F(CarQueueTest, StateRecordsReadEachView)
 
     // the packet view of flow 6: dc_high 50..46, dc_low 45..14, tc 13..0
     std::vector<uint32_t> pkt = queue_image(0, 1, 7);
-    put(pkt, 136, 13, 0x2);
-    put(pkt, 123, 32, 0x3);
-    put(pkt, 50, 5, 0x1F);
-    put(pkt, 45, 32, 0xCAFEF00D);
-    put(pkt, 13, 14, 0x3FFF);
+    image_put(pkt, 136, 13, 0x2);
+    image_put(pkt, 123, 32, 0x3);
+    image_put(pkt, 50, 5, 0x1F);
+    image_put(pkt, 45, 32, 0xCAFEF00D);
+    image_put(pkt, 13, 14, 0x3FFF);
     set_reg(kCaraQueuePkt, 6, pkt);
     DPP_STAT_CAR_A_PKT_QUEUE_CFG_T ap{};
-    ASSERT_EQ(dpp_stat_car_queue_get(&dev_, 0, 1, 6, &ap), DPP_OK);
+    ASSERT_EQ(dpp_stat_car_queue_get(&dev(), 0, 1, 6, &ap), DPP_OK);
     EXPECT_EQ(ap.flow_id, 6u);
     EXPECT_EQ(ap.plcr_en, 1u);
     EXPECT_EQ(ap.profile_id, 7u);
     EXPECT_EQ(ap.tq, 0x200000003ull);
     EXPECT_EQ(ap.dc, 0x1FCAFEF00Dull);
     EXPECT_EQ(ap.tc, 0x3FFFu);
-    auto r = reg_accesses(bed_);
+    auto r = reg_accesses(bed());
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[1].reg_no, 796u);
     EXPECT_EQ(r[1].addr, kCaraQueuePkt.addr + 6);
@@ -128,7 +128,7 @@ TEST_F(CarQueueTest, StateRecordsReadEachView)
     for (const Case &c : cases) {
         set_reg(kQueueRow[c.car_type], c.flow, merged(queue_image(1, 0, 9), state_image(0x10, 11, 12, 13, 14)));
         DPP_STAT_CAR_B_QUEUE_CFG_T b{};
-        ASSERT_EQ(dpp_stat_car_queue_get(&dev_, c.car_type, 1, c.flow, &b), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_stat_car_queue_get(&dev(), c.car_type, 1, c.flow, &b), DPP_OK) << c.desc;
         EXPECT_EQ(b.flow_id, c.flow) << c.desc;
         EXPECT_EQ(b.drop_flag, 1u) << c.desc;
         EXPECT_EQ(b.profile_id, 9u) << c.desc;
@@ -166,16 +166,16 @@ TEST_F(CarQueueTest, BindingRangesPerLevel)
         fresh();
         const DPP_CAR_SOFT_RESET_DATA_T &st = g_car_store_data[0];
         uint32_t total = st.cara_flow_num + st.carb_flow_num + st.carc_flow_num;
-        EXPECT_EQ(dpp_car_queue_cfg_set(&pf_, c.car_type, c.flow_id, c.drop, c.en, c.profile), c.want) << c.desc;
-        EXPECT_EQ(reg_writes(bed_).size(), c.want == DPP_OK ? 1u : 0u) << c.desc;
+        EXPECT_EQ(dpp_car_queue_cfg_set(&pf_info(), c.car_type, c.flow_id, c.drop, c.en, c.profile), c.want) << c.desc;
+        EXPECT_EQ(reg_writes(bed()).size(), c.want == DPP_OK ? 1u : 0u) << c.desc;
         if (c.want != DPP_OK) {
             EXPECT_EQ(st.cara_flow_num + st.carb_flow_num + st.carc_flow_num, total) << c.desc;
             EXPECT_EQ(log_count("Call dpp_stat_car_queue_cfg_set Fail!"), 1u) << c.desc;
         }
     }
     uint32_t x = 0;
-    EXPECT_EQ(dpp_car_queue_cfg_get(&pf_, 1, 4096, &x, &x, &x), 0x1205u);
-    EXPECT_EQ(dpp_car_queue_cfg_get(&pf_, 0, 0, nullptr, &x, &x), 0x1201u);
+    EXPECT_EQ(dpp_car_queue_cfg_get(&pf_info(), 1, 4096, &x, &x, &x), 0x1205u);
+    EXPECT_EQ(dpp_car_queue_cfg_get(&pf_info(), 0, 0, nullptr, &x, &x), 0x1201u);
     DPP_PF_INFO_T bad{kSlot, 0x8000};
     EXPECT_EQ(dpp_car_queue_cfg_set(&bad, 0, 0, 0, 0, 0), 0x1205u);
     EXPECT_EQ(dpp_car_queue_cfg_set(nullptr, 0, 0, 0, 0, 0), 0x1201u);
@@ -188,8 +188,8 @@ TEST_F(CarQueueTest, StoreAppendsEveryBindingUntilFull)
     DPP_CAR_SOFT_RESET_DATA_T &st = g_car_store_data[0];
     uint32_t n0 = st.carc_flow_num;
     if (n0 + 2 <= 1024) {
-        ASSERT_EQ(dpp_stat_car_queue_cfg_set(&dev_, 2, 7, 0, 1, 3), DPP_OK);
-        ASSERT_EQ(dpp_stat_car_queue_cfg_set(&dev_, 2, 7, 0, 1, 4), DPP_OK);
+        ASSERT_EQ(dpp_stat_car_queue_cfg_set(&dev(), 2, 7, 0, 1, 3), DPP_OK);
+        ASSERT_EQ(dpp_stat_car_queue_cfg_set(&dev(), 2, 7, 0, 1, 4), DPP_OK);
         ASSERT_EQ(st.carc_flow_num, n0 + 2);
         EXPECT_EQ(st.carc_item[n0].flow_id, 7u);
         EXPECT_EQ(st.carc_item[n0].profile_id, 3u);
@@ -202,21 +202,21 @@ TEST_F(CarQueueTest, StoreAppendsEveryBindingUntilFull)
     DPP_CAR_SOFT_RESET_ITEM_T last = st.carc_item[1023];
     st.carc_flow_num = 1024;
     fresh();
-    EXPECT_EQ(dpp_stat_car_queue_cfg_set(&dev_, 2, 8, 1, 1, 5), DPP_OK);
+    EXPECT_EQ(dpp_stat_car_queue_cfg_set(&dev(), 2, 8, 1, 1, 5), DPP_OK);
     EXPECT_EQ(st.carc_flow_num, 1024u);
     EXPECT_EQ(st.carc_item[1023].flow_id, last.flow_id);
-    EXPECT_EQ(reg_writes(bed_).size(), 1u);
+    EXPECT_EQ(reg_writes(bed()).size(), 1u);
     EXPECT_EQ(reg(kCarcQueue, 8), queue_image(1, 1, 5));
     st.carc_flow_num = saved;
 
     // a failed write appends nothing
     np_emu::AgentFault f;
-    f.type = kTypeReg;
+    f.type = kMsgReg;
     f.effect = np_emu::AgentFault::Effect::force_result;
     f.value = 3;
-    bed_.add_agent_fault(f);
+    bed().add_agent_fault(f);
     uint32_t before = st.carb_flow_num;
-    EXPECT_EQ(dpp_stat_car_queue_cfg_set(&dev_, 1, 9, 0, 0, 0), DPP_ERR);
+    EXPECT_EQ(dpp_stat_car_queue_cfg_set(&dev(), 1, 9, 0, 0, 0), DPP_ERR);
     EXPECT_EQ(st.carb_flow_num, before);
 }
 
@@ -243,10 +243,10 @@ TEST_F(CarQueueTest, MapsPointAtTheNextLevel)
     };
     for (const Case &c : cases) {
         fresh();
-        EXPECT_EQ(dpp_car_queue_map_set(&pf_, c.car_type, c.flow_id, c.map_flow, c.map_sp), c.want) << c.desc;
-        auto w = reg_writes(bed_);
+        EXPECT_EQ(dpp_car_queue_map_set(&pf_info(), c.car_type, c.flow_id, c.map_flow, c.map_sp), c.want) << c.desc;
+        auto w = reg_writes(bed());
         if (c.img.empty()) {
-            EXPECT_TRUE(bed_.agent_messages().empty()) << c.desc;
+            EXPECT_TRUE(bed().agent_messages().empty()) << c.desc;
             continue;
         }
         ASSERT_EQ(w.size(), 1u) << c.desc;
@@ -254,18 +254,18 @@ TEST_F(CarQueueTest, MapsPointAtTheNextLevel)
         EXPECT_EQ(w[0].addr, c.addr) << c.desc;
         EXPECT_EQ(w[0].val, c.img) << c.desc;
         uint32_t mf = 0, sp = 0;
-        ASSERT_EQ(dpp_car_queue_map_get(&pf_, c.car_type, c.flow_id, &mf, &sp), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_car_queue_map_get(&pf_info(), c.car_type, c.flow_id, &mf, &sp), DPP_OK) << c.desc;
         EXPECT_EQ(mf, c.map_flow) << c.desc;
         EXPECT_EQ(sp, c.map_sp) << c.desc;
     }
     // level C's get answers 0 and leaves the outputs as given
     uint32_t mf = 123, sp = 4;
     fresh();
-    EXPECT_EQ(dpp_car_queue_map_get(&pf_, 2, 0, &mf, &sp), DPP_OK);
+    EXPECT_EQ(dpp_car_queue_map_get(&pf_info(), 2, 0, &mf, &sp), DPP_OK);
     EXPECT_EQ(mf, 123u);
     EXPECT_EQ(sp, 4u);
-    EXPECT_TRUE(bed_.agent_messages().empty());
-    EXPECT_EQ(dpp_car_queue_map_get(&pf_, 0, 0, nullptr, &sp), 0x1201u);
+    EXPECT_TRUE(bed().agent_messages().empty());
+    EXPECT_EQ(dpp_car_queue_map_get(&pf_info(), 0, 0, nullptr, &sp), 0x1201u);
     expect_clean("maps");
 }
 

@@ -20,7 +20,7 @@ void put_curve(std::vector<uint32_t> &img, uint32_t top, const Curve &c)
     // widths 27, 27, 27, 14, 9+32, 14, 9+32, 14, 9+32 from `top` down
     uint32_t msb = top;
     auto field = [&](uint32_t len, uint64_t v) {
-        put(img, msb, len, v);
+        image_put(img, msb, len, v);
         msb -= len;
     };
     field(27, c.para8);
@@ -79,16 +79,16 @@ TEST_F(CarRegsTest, RandomDiscardCurveIsWrittenAsSlopes)
     for (const Case &c : cases) {
         fresh();
         DPP_CAR_RANDOM_RAM_T e = c.e, cc = c.c;
-        ASSERT_EQ(dpp_stat_car_random_ram_set(&dev_, c.car_type, c.profile, &e, &cc), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_stat_car_random_ram_set(&dev(), c.car_type, c.profile, &e, &cc), DPP_OK) << c.desc;
         const Row &row = c.car_type == 1 ? kCarbRandom : kCarcRandom;
-        auto w = reg_writes(bed_);
+        auto w = reg_writes(bed());
         ASSERT_EQ(w.size(), 1u) << c.desc;
         EXPECT_EQ(w[0].reg_no, row.reg_no) << c.desc;
         EXPECT_EQ(w[0].addr, row.addr + c.profile) << c.desc;
         EXPECT_EQ(w[0].val, random_image(c.want_e, c.want_c)) << c.desc;
 
         DPP_CAR_RANDOM_RAM_T be{}, bc{};
-        ASSERT_EQ(dpp_stat_car_random_ram_get(&dev_, c.car_type, c.profile, &be, &bc), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_stat_car_random_ram_get(&dev(), c.car_type, c.profile, &be, &bc), DPP_OK) << c.desc;
         EXPECT_EQ(std::memcmp(&be, &c.back_e, sizeof(be)), 0)
             << c.desc << ": p " << be.p1 << "," << be.p2 << "," << be.p3 << " t " << be.t1 << "," << be.t2 << ","
             << be.t3;
@@ -129,17 +129,17 @@ TEST_F(CarRegsTest, RandomDiscardRefusesBadCurves)
         fresh();
         DPP_CAR_RANDOM_RAM_T e = ok, cc = ok;
         c.spoil(e, cc);
-        EXPECT_EQ(dpp_stat_car_random_ram_set(&dev_, c.car_type, c.profile, &e, &cc), 0x1205u) << c.desc;
+        EXPECT_EQ(dpp_stat_car_random_ram_set(&dev(), c.car_type, c.profile, &e, &cc), 0x1205u) << c.desc;
         EXPECT_EQ(log_count(c.line), 2u) << c.desc;
-        EXPECT_TRUE(bed_.agent_messages().empty()) << c.desc;
+        EXPECT_TRUE(bed().agent_messages().empty()) << c.desc;
     }
     DPP_CAR_RANDOM_RAM_T e = ok, cc = ok;
-    EXPECT_EQ(dpp_stat_car_random_ram_set(&dev_, 0, 0, &e, &cc), 0x1205u);   // level A has no curves
-    EXPECT_EQ(dpp_stat_car_random_ram_set(&dev_, 3, 0, &e, &cc), 0x1205u);
-    EXPECT_EQ(dpp_stat_car_random_ram_get(&dev_, 0, 0, &e, &cc), 0x1205u);
-    EXPECT_EQ(dpp_stat_car_random_ram_set(&dev_, 1, 0, &e, nullptr), 0x1201u);
-    EXPECT_EQ(dpp_stat_car_random_ram_get(&dev_, 2, 0, nullptr, &cc), 0x1201u);
-    EXPECT_TRUE(bed_.agent_messages().empty());
+    EXPECT_EQ(dpp_stat_car_random_ram_set(&dev(), 0, 0, &e, &cc), 0x1205u);   // level A has no curves
+    EXPECT_EQ(dpp_stat_car_random_ram_set(&dev(), 3, 0, &e, &cc), 0x1205u);
+    EXPECT_EQ(dpp_stat_car_random_ram_get(&dev(), 0, 0, &e, &cc), 0x1205u);
+    EXPECT_EQ(dpp_stat_car_random_ram_set(&dev(), 1, 0, &e, nullptr), 0x1201u);
+    EXPECT_EQ(dpp_stat_car_random_ram_get(&dev(), 2, 0, nullptr, &cc), 0x1201u);
+    EXPECT_TRUE(bed().agent_messages().empty());
 }
 
 // t1, t2 and t3 go into 27-bit fields that the register layer would cut
@@ -178,9 +178,9 @@ TEST_F(CarRegsTest, RandomDiscardRefusesThresholdsAboveTwentySevenBits)
         fresh();
         DPP_CAR_RANDOM_RAM_T e = ok, cc = ok;
         c.spoil(e, cc);
-        EXPECT_EQ(dpp_stat_car_random_ram_set(&dev_, c.car_type, c.profile, &e, &cc), 0x1205u) << c.desc;
+        EXPECT_EQ(dpp_stat_car_random_ram_set(&dev(), c.car_type, c.profile, &e, &cc), 0x1205u) << c.desc;
         EXPECT_EQ(log_count(c.line), 2u) << c.desc;
-        EXPECT_TRUE(bed_.agent_messages().empty()) << c.desc;
+        EXPECT_TRUE(bed().agent_messages().empty()) << c.desc;
         EXPECT_EQ(reg(row, c.profile), before) << c.desc;
     }
 
@@ -190,15 +190,15 @@ TEST_F(CarRegsTest, RandomDiscardRefusesThresholdsAboveTwentySevenBits)
         fresh();
         DPP_CAR_RANDOM_RAM_T e{0, 0, 0, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF};
         DPP_CAR_RANDOM_RAM_T cc{100, 100, 100, 0x7FFFFFF, 0, 0x7FFFFFF, 0x7FFFFFF};
-        ASSERT_EQ(dpp_stat_car_random_ram_set(&dev_, car_type, 1, &e, &cc), DPP_OK) << car_type;
+        ASSERT_EQ(dpp_stat_car_random_ram_set(&dev(), car_type, 1, &e, &cc), DPP_OK) << car_type;
         const std::vector<uint32_t> img = random_image({0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF, 128, 0, 0, 0, 0, 0},
                                                        {0x7FFFFFF, 0x7FFFFFF, 0, 0, 0, 0, 0, 0, 128ull * 0x7FFFFFF});
-        auto w = reg_writes(bed_);
+        auto w = reg_writes(bed());
         ASSERT_EQ(w.size(), 1u) << car_type;
         EXPECT_EQ(w[0].val, img) << car_type;
         EXPECT_EQ(reg(row, 1), img) << car_type;
         DPP_CAR_RANDOM_RAM_T be{}, bc{};
-        ASSERT_EQ(dpp_stat_car_random_ram_get(&dev_, car_type, 1, &be, &bc), DPP_OK) << car_type;
+        ASSERT_EQ(dpp_stat_car_random_ram_get(&dev(), car_type, 1, &be, &bc), DPP_OK) << car_type;
         EXPECT_EQ(be.t1, 0x7FFFFFFu);
         EXPECT_EQ(be.t2, 0x7FFFFFFu);
         EXPECT_EQ(be.t3, 0x7FFFFFFu);
@@ -221,28 +221,28 @@ TEST_F(CarRegsTest, OneFieldRegisters)
         uint32_t back;
     };
     const Case cases[] = {
-        {"A qvos, last flow", [&] { return dpp_stat_cara_queue_qvos_set(&dev_, 0x7FFF, 1); },
-         [&](uint32_t *v) { return dpp_stat_cara_queue_qvos_get(&dev_, 0x7FFF, v); }, kCaraQovs, 0x7FFF, {1}, 1},
-        {"B qvos", [&] { return dpp_stat_carb_queue_qvos_set(&dev_, 4095, 0); },
-         [&](uint32_t *v) { return dpp_stat_carb_queue_qvos_get(&dev_, 4095, v); }, kCarbQovs, 4095, {0}, 0},
-        {"C qvos", [&] { return dpp_stat_carc_queue_qvos_set(&dev_, 1023, 2); },
-         [&](uint32_t *v) { return dpp_stat_carc_queue_qvos_get(&dev_, 1023, v); }, kCarcQovs, 1023, {2}, 2},
-        {"levels in use", [&] { return dpp_stat_car_en_mode_set(&dev_, 2); },
-         [&](uint32_t *v) { return dpp_stat_car_en_mode_get(&dev_, v); }, kHierarchyMode, 0, {2}, 2},
-        {"packet size offset, any value", [&] { return dpp_stat_car_pkt_size_offset_set(&dev_, 0xFFFFFFFF); },
-         [&](uint32_t *v) { return dpp_stat_car_pkt_size_offset_get(&dev_, v); }, kPktSizeOffset, 0,
+        {"A qvos, last flow", [&] { return dpp_stat_cara_queue_qvos_set(&dev(), 0x7FFF, 1); },
+         [&](uint32_t *v) { return dpp_stat_cara_queue_qvos_get(&dev(), 0x7FFF, v); }, kCaraQovs, 0x7FFF, {1}, 1},
+        {"B qvos", [&] { return dpp_stat_carb_queue_qvos_set(&dev(), 4095, 0); },
+         [&](uint32_t *v) { return dpp_stat_carb_queue_qvos_get(&dev(), 4095, v); }, kCarbQovs, 4095, {0}, 0},
+        {"C qvos", [&] { return dpp_stat_carc_queue_qvos_set(&dev(), 1023, 2); },
+         [&](uint32_t *v) { return dpp_stat_carc_queue_qvos_get(&dev(), 1023, v); }, kCarcQovs, 1023, {2}, 2},
+        {"levels in use", [&] { return dpp_stat_car_en_mode_set(&dev(), 2); },
+         [&](uint32_t *v) { return dpp_stat_car_en_mode_get(&dev(), v); }, kHierarchyMode, 0, {2}, 2},
+        {"packet size offset, any value", [&] { return dpp_stat_car_pkt_size_offset_set(&dev(), 0xFFFFFFFF); },
+         [&](uint32_t *v) { return dpp_stat_car_pkt_size_offset_get(&dev(), v); }, kPktSizeOffset, 0,
          {0xFFFFFFFF}, 0xFFFFFFFF},
-        {"A max packet size", [&] { return dpp_stat_cara_max_pkt_size_set(&dev_, 0x3FFF); },
-         [&](uint32_t *v) { return dpp_stat_cara_max_pkt_size_get(&dev_, v); }, kMaxPktSizeA, 0, {0x3FFF}, 0x3FFF},
-        {"B max packet size", [&] { return dpp_stat_carb_max_pkt_size_set(&dev_, 1500); },
-         [&](uint32_t *v) { return dpp_stat_carb_max_pkt_size_get(&dev_, v); }, kMaxPktSizeB, 0, {1500}, 1500},
-        {"C max packet size through the dispatcher", [&] { return dpp_stat_car_max_pkt_size_set(&dev_, 2, 9000); },
-         [&](uint32_t *v) { return dpp_stat_car_max_pkt_size_get(&dev_, 2, v); }, kMaxPktSizeC, 0, {9000}, 9000},
+        {"A max packet size", [&] { return dpp_stat_cara_max_pkt_size_set(&dev(), 0x3FFF); },
+         [&](uint32_t *v) { return dpp_stat_cara_max_pkt_size_get(&dev(), v); }, kMaxPktSizeA, 0, {0x3FFF}, 0x3FFF},
+        {"B max packet size", [&] { return dpp_stat_carb_max_pkt_size_set(&dev(), 1500); },
+         [&](uint32_t *v) { return dpp_stat_carb_max_pkt_size_get(&dev(), v); }, kMaxPktSizeB, 0, {1500}, 1500},
+        {"C max packet size through the dispatcher", [&] { return dpp_stat_car_max_pkt_size_set(&dev(), 2, 9000); },
+         [&](uint32_t *v) { return dpp_stat_car_max_pkt_size_get(&dev(), 2, v); }, kMaxPktSizeC, 0, {9000}, 9000},
     };
     for (const Case &c : cases) {
         fresh();
         ASSERT_EQ(c.set(), DPP_OK) << c.desc;
-        auto w = reg_writes(bed_);
+        auto w = reg_writes(bed());
         ASSERT_EQ(w.size(), 1u) << c.desc;
         EXPECT_EQ(w[0].reg_no, c.row.reg_no) << c.desc;
         EXPECT_EQ(w[0].addr, c.row.addr + c.n) << c.desc;
@@ -254,22 +254,22 @@ TEST_F(CarRegsTest, OneFieldRegisters)
 
     // two-field and four-field registers
     fresh();
-    ASSERT_EQ(dpp_stat_cara_queue_appoint_mode_set(&dev_, 1, 0, 7, 0x7FFF), DPP_OK);
-    ASSERT_EQ(dpp_stat_cara_dbg_cnt_mode_set(&dev_, 0, 1), DPP_OK);
-    auto w = reg_writes(bed_);
+    ASSERT_EQ(dpp_stat_cara_queue_appoint_mode_set(&dev(), 1, 0, 7, 0x7FFF), DPP_OK);
+    ASSERT_EQ(dpp_stat_cara_dbg_cnt_mode_set(&dev(), 0, 1), DPP_OK);
+    auto w = reg_writes(bed());
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w[0].reg_no, 734u);
     EXPECT_EQ(w[0].val, std::vector<uint32_t>{(1u << 19) | (7u << 15) | 0x7FFF});
     EXPECT_EQ(w[1].reg_no, 735u);
     EXPECT_EQ(w[1].val, std::vector<uint32_t>{1});
     uint32_t g = 9, s = 9, sp = 9, q = 9;
-    ASSERT_EQ(dpp_stat_cara_queue_appoint_mode_get(&dev_, &g, &s, &sp, &q), DPP_OK);
+    ASSERT_EQ(dpp_stat_cara_queue_appoint_mode_get(&dev(), &g, &s, &sp, &q), DPP_OK);
     EXPECT_EQ(g, 1u);
     EXPECT_EQ(s, 0u);
     EXPECT_EQ(sp, 7u);
     EXPECT_EQ(q, 0x7FFFu);
     uint32_t ov = 9, rd = 9;
-    ASSERT_EQ(dpp_stat_cara_dbg_cnt_mode_get(&dev_, &ov, &rd), DPP_OK);
+    ASSERT_EQ(dpp_stat_cara_dbg_cnt_mode_get(&dev(), &ov, &rd), DPP_OK);
     EXPECT_EQ(ov, 0u);
     EXPECT_EQ(rd, 1u);
     expect_clean("registers");
@@ -278,10 +278,10 @@ TEST_F(CarRegsTest, OneFieldRegisters)
 TEST_F(CarRegsTest, PowerUpValuesReadBack)
 {
     uint32_t qvos = 0;
-    ASSERT_EQ(dpp_stat_carb_queue_qvos_get(&dev_, 17, &qvos), DPP_OK);
+    ASSERT_EQ(dpp_stat_carb_queue_qvos_get(&dev(), 17, &qvos), DPP_OK);
     EXPECT_EQ(qvos, 2u);
     uint32_t ov = 0, rd = 0;
-    ASSERT_EQ(dpp_stat_cara_dbg_cnt_mode_get(&dev_, &ov, &rd), DPP_OK);
+    ASSERT_EQ(dpp_stat_cara_dbg_cnt_mode_get(&dev(), &ov, &rd), DPP_OK);
     EXPECT_EQ(ov, 1u);
     EXPECT_EQ(rd, 1u);
 }
@@ -293,32 +293,32 @@ TEST_F(CarRegsTest, OneFieldRangesAreCheckedBeforeTheWrite)
         std::function<DPP_STATUS()> call;
     };
     const Case cases[] = {
-        {"A qvos flow 0x8000", [&] { return dpp_stat_cara_queue_qvos_set(&dev_, 0x8000, 0); }},
-        {"B qvos flow 4096", [&] { return dpp_stat_carb_queue_qvos_set(&dev_, 4096, 0); }},
-        {"C qvos flow 1024", [&] { return dpp_stat_carc_queue_qvos_set(&dev_, 1024, 0); }},
-        {"qvos mode 3", [&] { return dpp_stat_cara_queue_qvos_set(&dev_, 0, 3); }},
+        {"A qvos flow 0x8000", [&] { return dpp_stat_cara_queue_qvos_set(&dev(), 0x8000, 0); }},
+        {"B qvos flow 4096", [&] { return dpp_stat_carb_queue_qvos_set(&dev(), 4096, 0); }},
+        {"C qvos flow 1024", [&] { return dpp_stat_carc_queue_qvos_set(&dev(), 1024, 0); }},
+        {"qvos mode 3", [&] { return dpp_stat_cara_queue_qvos_set(&dev(), 0, 3); }},
         {"C qvos get flow 1024", [&] {
              uint32_t v = 0;
-             return dpp_stat_carc_queue_qvos_get(&dev_, 1024, &v);
+             return dpp_stat_carc_queue_qvos_get(&dev(), 1024, &v);
          }},
-        {"appoint global_en 2", [&] { return dpp_stat_cara_queue_appoint_mode_set(&dev_, 2, 0, 0, 0); }},
-        {"appoint sp_en 2", [&] { return dpp_stat_cara_queue_appoint_mode_set(&dev_, 0, 2, 0, 0); }},
-        {"appoint sp 8", [&] { return dpp_stat_cara_queue_appoint_mode_set(&dev_, 0, 0, 8, 0); }},
-        {"appoint queue 0x8000", [&] { return dpp_stat_cara_queue_appoint_mode_set(&dev_, 0, 0, 0, 0x8000); }},
-        {"count overflow mode 2", [&] { return dpp_stat_cara_dbg_cnt_mode_set(&dev_, 2, 0); }},
-        {"count read mode 2", [&] { return dpp_stat_cara_dbg_cnt_mode_set(&dev_, 0, 2); }},
-        {"levels in use 3", [&] { return dpp_stat_car_en_mode_set(&dev_, 3); }},
-        {"A max packet size 0x4000", [&] { return dpp_stat_cara_max_pkt_size_set(&dev_, 0x4000); }},
-        {"B max packet size 0x4000", [&] { return dpp_stat_carb_max_pkt_size_set(&dev_, 0x4000); }},
-        {"C max packet size 0x4000", [&] { return dpp_stat_carc_max_pkt_size_set(&dev_, 0x4000); }},
-        {"max packet size of level 3", [&] { return dpp_stat_car_max_pkt_size_set(&dev_, 3, 1); }},
+        {"appoint global_en 2", [&] { return dpp_stat_cara_queue_appoint_mode_set(&dev(), 2, 0, 0, 0); }},
+        {"appoint sp_en 2", [&] { return dpp_stat_cara_queue_appoint_mode_set(&dev(), 0, 2, 0, 0); }},
+        {"appoint sp 8", [&] { return dpp_stat_cara_queue_appoint_mode_set(&dev(), 0, 0, 8, 0); }},
+        {"appoint queue 0x8000", [&] { return dpp_stat_cara_queue_appoint_mode_set(&dev(), 0, 0, 0, 0x8000); }},
+        {"count overflow mode 2", [&] { return dpp_stat_cara_dbg_cnt_mode_set(&dev(), 2, 0); }},
+        {"count read mode 2", [&] { return dpp_stat_cara_dbg_cnt_mode_set(&dev(), 0, 2); }},
+        {"levels in use 3", [&] { return dpp_stat_car_en_mode_set(&dev(), 3); }},
+        {"A max packet size 0x4000", [&] { return dpp_stat_cara_max_pkt_size_set(&dev(), 0x4000); }},
+        {"B max packet size 0x4000", [&] { return dpp_stat_carb_max_pkt_size_set(&dev(), 0x4000); }},
+        {"C max packet size 0x4000", [&] { return dpp_stat_carc_max_pkt_size_set(&dev(), 0x4000); }},
+        {"max packet size of level 3", [&] { return dpp_stat_car_max_pkt_size_set(&dev(), 3, 1); }},
     };
     for (const Case &c : cases) {
         fresh();
         EXPECT_EQ(c.call(), 0x1205u) << c.desc;
-        EXPECT_TRUE(bed_.agent_messages().empty()) << c.desc;
+        EXPECT_TRUE(bed().agent_messages().empty()) << c.desc;
     }
-    EXPECT_EQ(dpp_stat_car_en_mode_get(&dev_, nullptr), 0x1201u);
+    EXPECT_EQ(dpp_stat_car_en_mode_get(&dev(), nullptr), 0x1201u);
     EXPECT_EQ(dpp_stat_car_en_mode_set(nullptr, 0), 0x1201u);
 }
 
@@ -339,7 +339,7 @@ TEST_F(CarRegsTest, SavedConfigurationSize)
 
     st.is_init = 0;
     uint32_t size = 0;
-    ASSERT_EQ(dpp_stat_car_glb_size_get(&dev_, &size), DPP_OK);
+    ASSERT_EQ(dpp_stat_car_glb_size_get(&dev(), &size), DPP_OK);
     EXPECT_EQ(size, 4u);
     EXPECT_EQ(log_count("Not init!!!\n"), 1u);
 
@@ -365,7 +365,7 @@ TEST_F(CarRegsTest, SavedConfigurationSize)
         st.carc_flow_num = c.c;
         st.car0_pkt_num = c.k;
         size = 7;
-        EXPECT_EQ(dpp_stat_car_glb_size_get(&dev_, &size), c.want) << c.desc;
+        EXPECT_EQ(dpp_stat_car_glb_size_get(&dev(), &size), c.want) << c.desc;
         if (c.want == DPP_OK) {
             EXPECT_EQ(size, c.size) << c.desc;
             EXPECT_EQ(log_count("glb_size = " + std::to_string(c.size) + "!!!\n"), 1u) << c.desc;
@@ -374,8 +374,8 @@ TEST_F(CarRegsTest, SavedConfigurationSize)
         }
     }
     restore();
-    EXPECT_EQ(dpp_stat_car_glb_size_get(&dev_, nullptr), 0x1201u);
-    EXPECT_TRUE(bed_.agent_messages().empty());
+    EXPECT_EQ(dpp_stat_car_glb_size_get(&dev(), nullptr), 0x1201u);
+    EXPECT_TRUE(bed().agent_messages().empty());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// Shared fixture of the CAR policer tests: the module loaded on an emulated
-// adapter with one PF channel, the CAR register rows written down from the
-// hardware table, and decoders of what reached the firmware.
+// The CAR policer tests: the module loaded on the shared bed with one PF
+// channel, the CAR register rows written down from the hardware table, and
+// the profile and binding images built from its field tables.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,11 +12,11 @@
 
 #include "dpp_dev.h"
 #include "dpp_np_api.h"
-#include "np_emu.h"
-#include "np_test_support.h"
-#include "vexa_comm_print.h"
+#include "np_test_bed.h"
 
 namespace car_test {
+
+using namespace np_test;
 
 // ---- CAR rows (reg_no, entry 0; memories count entries) ------------------------------
 struct Row {
@@ -50,165 +50,31 @@ constexpr Row kCaraProfilePkt{797, 0x20040000, 8};
 constexpr Row kQueueRow[3] = {kCaraQueue, kCarbQueue, kCarcQueue};
 constexpr Row kProfileRow[3] = {kCaraProfile, kCarbProfile, kCarcProfile};
 
-constexpr uint8_t kTypeReg = 0;
-constexpr uint8_t kTypePlcr = 3;
 constexpr uint8_t kTypeCarRate = 12;
 constexpr uint8_t kTypeCarPktRate = 13;
-constexpr uint8_t kOperWr = 0;
-constexpr uint8_t kOperRd = 1;
-
-// ---- register images: width/4 words, word 0 most significant; a field
-// (msb, len) counts from bit 0 of the last word ------------------------------------------
-inline void put(std::vector<uint32_t> &img, uint32_t msb, uint32_t len, uint64_t v)
-{
-    for (uint32_t i = 0; i < len; i++) {
-        uint32_t bit = msb + 1 - len + i;
-        uint32_t &w = img.at(img.size() - 1 - bit / 32);
-        uint32_t m = 1u << (bit % 32);
-        w = ((v >> i) & 1) != 0 ? (w | m) : (w & ~m);
-    }
-}
-
-inline uint64_t get(const std::vector<uint32_t> &img, uint32_t msb, uint32_t len)
-{
-    uint64_t v = 0;
-    for (uint32_t i = 0; i < len; i++) {
-        uint32_t bit = msb + 1 - len + i;
-        if ((img.at(img.size() - 1 - bit / 32) >> (bit % 32)) & 1) {
-            v |= uint64_t{1} << i;
-        }
-    }
-    return v;
-}
-
-// ---- agent messages --------------------------------------------------------------------
-inline uint32_t le32(const std::vector<uint8_t> &b, size_t at_off)
-{
-    return static_cast<uint32_t>(b.at(at_off)) | static_cast<uint32_t>(b.at(at_off + 1)) << 8 |
-           static_cast<uint32_t>(b.at(at_off + 2)) << 16 | static_cast<uint32_t>(b.at(at_off + 3)) << 24;
-}
-
-inline std::vector<uint8_t> le_words(std::vector<uint8_t> head, const std::vector<uint32_t> &words)
-{
-    for (uint32_t w : words) {
-        for (int i = 0; i < 4; i++) {
-            head.push_back(static_cast<uint8_t>(w >> (8 * i)));
-        }
-    }
-    return head;
-}
-
-// One REG message as sent.
-struct RegAccess {
-    uint8_t subtype;
-    uint8_t oper;
-    uint32_t reg_no;
-    uint32_t addr;
-    std::vector<uint32_t> val;
-};
-
-inline std::vector<RegAccess> reg_accesses(const np_emu::Bed &bed)
-{
-    std::vector<RegAccess> out;
-    for (const auto &m : bed.agent_messages()) {
-        if (m.body.size() != 144 || m.body[1] != kTypeReg) {
-            continue;
-        }
-        RegAccess r{m.body[2], m.body[3], le32(m.body, 4), le32(m.body, 8), {}};
-        for (uint32_t i = 0; i < le32(m.body, 12) && i < 32; i++) {
-            r.val.push_back(le32(m.body, 16 + 4 * i));
-        }
-        out.push_back(r);
-    }
-    return out;
-}
-
-inline std::vector<RegAccess> reg_writes(const np_emu::Bed &bed)
-{
-    std::vector<RegAccess> out;
-    for (const auto &r : reg_accesses(bed)) {
-        if (r.oper == kOperWr) {
-            out.push_back(r);
-        }
-    }
-    return out;
-}
-
-// bodies of the messages of one type
-inline std::vector<std::vector<uint8_t>> bodies_of(const np_emu::Bed &bed, uint8_t type)
-{
-    std::vector<std::vector<uint8_t>> out;
-    for (const auto &m : bed.agent_messages()) {
-        if (m.body.size() >= 2 && m.body[1] == type) {
-            out.push_back(m.body);
-        }
-    }
-    return out;
-}
-
-inline size_t log_count(const std::string &needle)
-{
-    size_t n = 0;
-    for (const auto &r : np_log_records()) {
-        if (std::string(r.text).find(needle) != std::string::npos) {
-            n++;
-        }
-    }
-    return n;
-}
 
 // ---- the fixture ---------------------------------------------------------------------------
-class CarTest : public ::testing::Test {
+// The module loaded with one PF channel on slot 0.
+class CarTest : public np_test::Fixture {
 protected:
     static constexpr uint16_t kSlot = 0;
 
-    void SetUp() override
-    {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
-        malloc_start_ = g_vexa_malloc_num;
-        ASSERT_EQ(dpp_np_init(), 0);
-        fn_ = &bed_.add_function(kSlot, np_emu::FunctionOptions{0, 0});
-        ASSERT_EQ(dpp_dev_pcie_channel_add(&pf_, fn_->dev()), DPP_OK);
-        ASSERT_EQ(dpp_dev_get(&pf_, &dev_), DPP_OK);
-        fresh();
-    }
-
-    void TearDown() override
-    {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
-        EXPECT_EQ(dpp_dev_pcie_channel_del(&pf_), DPP_OK);
-        dpp_np_exit();
-        EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
-        EXPECT_EQ(bed_.teardown_check(), std::vector<std::string>{});
-    }
-
-    void fresh()
-    {
-        bed_.clear_agent_messages();
-        bed_.clear_events();
-        vxp_user_log_clear();
-    }
+    explicit CarTest(uint16_t pfs = 1) : Fixture({.load = np_test::Load::module, .slots = 1, .pfs = pfs}) {}
 
     std::vector<uint32_t> reg(const Row &row, uint32_t n = 0) const
     {
-        return bed_.agent_reg(kSlot, row.reg_no, row.addr + n);
+        return bed().agent_reg(kSlot, row.reg_no, row.addr + n);
     }
     void set_reg(const Row &row, uint32_t n, const std::vector<uint32_t> &img)
     {
-        bed_.set_agent_reg(kSlot, row.reg_no, row.addr + n, img);
+        bed().set_agent_reg(kSlot, row.reg_no, row.addr + n, img);
     }
 
     void expect_clean(const std::string &desc)
     {
-        auto v = bed_.violations();
+        auto v = bed().violations();
         EXPECT_TRUE(v.empty()) << desc << ": " << (v.empty() ? "" : v.front());
     }
-
-    np_emu::Bed bed_;
-    np_emu::PciFunction *fn_ = nullptr;
-    DPP_PF_INFO_T pf_{kSlot, 0x0000};
-    DPP_DEV_T dev_{};
-    uint32_t malloc_start_ = 0;
 };
 
 // ---- profile records and their register images, from the field tables -------------------
@@ -239,23 +105,23 @@ inline std::vector<uint32_t> profile_image(const DPP_STAT_CAR_PROFILE_CFG_T &p, 
 {
     std::vector<uint32_t> img(8, 0);
     if (random) {
-        put(img, 218, 1, p.random_disc_e);
-        put(img, 217, 1, p.random_disc_c);
+        image_put(img, 218, 1, p.random_disc_e);
+        image_put(img, 217, 1, p.random_disc_c);
     }
-    put(img, 216, 1, p.pkt_sign);
-    put(img, 215, 2, p.cd);
-    put(img, 213, 1, p.cf);
-    put(img, 212, 1, p.cm);
-    put(img, 211, 24, p.eir);
-    put(img, 187, 24, p.cir);
-    put(img, 163, 27, p.ebs);
-    put(img, 136, 27, p.cbs);
+    image_put(img, 216, 1, p.pkt_sign);
+    image_put(img, 215, 2, p.cd);
+    image_put(img, 213, 1, p.cf);
+    image_put(img, 212, 1, p.cm);
+    image_put(img, 211, 24, p.eir);
+    image_put(img, 187, 24, p.cir);
+    image_put(img, 163, 27, p.ebs);
+    image_put(img, 136, 27, p.cbs);
     for (uint32_t i = 1; i < 8; i++) {
-        put(img, 109 - 5 * (i - 1), 5, p.c_pri[i]);
-        put(img, 74 - 5 * (i - 1), 5, p.e_green_pri[i]);
+        image_put(img, 109 - 5 * (i - 1), 5, p.c_pri[i]);
+        image_put(img, 74 - 5 * (i - 1), 5, p.e_green_pri[i]);
     }
     for (uint32_t i = 0; i < 8; i++) {
-        put(img, 39 - 5 * i, 5, p.e_yellow_pri[i]);
+        image_put(img, 39 - 5 * i, 5, p.e_yellow_pri[i]);
     }
     return img;
 }
@@ -277,11 +143,11 @@ inline DPP_STAT_CAR_PROFILE_CFG_T profile_as_stored(DPP_STAT_CAR_PROFILE_CFG_T p
 inline std::vector<uint32_t> pkt_profile_image(const DPP_STAT_CAR_PKT_PROFILE_CFG_T &p)
 {
     std::vector<uint32_t> img(8, 0);
-    put(img, 216, 1, p.pkt_sign);
-    put(img, 189, 30, p.cir);
-    put(img, 150, 14, p.cbs);
+    image_put(img, 216, 1, p.pkt_sign);
+    image_put(img, 189, 30, p.cir);
+    image_put(img, 150, 14, p.cbs);
     for (uint32_t i = 0; i < 8; i++) {
-        put(img, 39 - 5 * i, 5, p.pri[i]);
+        image_put(img, 39 - 5 * i, 5, p.pri[i]);
     }
     return img;
 }
@@ -295,9 +161,9 @@ inline bool same_profile(const DPP_STAT_CAR_PROFILE_CFG_T &a, const DPP_STAT_CAR
 inline std::vector<uint32_t> queue_image(uint32_t drop, uint32_t en, uint32_t profile)
 {
     std::vector<uint32_t> img(5, 0);
-    put(img, 147, 1, drop);
-    put(img, 146, 1, en);
-    put(img, 145, 9, profile);
+    image_put(img, 147, 1, drop);
+    image_put(img, 146, 1, en);
+    image_put(img, 145, 9, profile);
     return img;
 }
 

@@ -27,6 +27,8 @@ using Pair = std::pair<uint32_t, uint32_t>;   // (flow_id, profile_id)
 
 class CarThreads : public CarTest {
 protected:
+    CarThreads() : CarTest(kThreads) {}
+
     void SetUp() override
     {
         CarTest::SetUp();
@@ -35,27 +37,11 @@ protected:
         other_ = std::make_unique<DPP_CAR_SOFT_RESET_DATA_T>(g_car_store_data[1]);
         std::memset(&g_car_store_data[0], 0, sizeof(g_car_store_data[0]));
         g_car_store_data[0].is_init = 1;
-
-        pfs_.push_back(pf_);
-        for (uint32_t t = 1; t < kThreads; t++) {
-            np_emu::PciFunction &fn = bed_.add_function(kSlot, np_emu::FunctionOptions{0, static_cast<uint8_t>(t)});
-            DPP_PF_INFO_T pf{kSlot, static_cast<uint16_t>(t << 8)};
-            ASSERT_EQ(dpp_dev_pcie_channel_add(&pf, fn.dev()), DPP_OK);
-            pfs_.push_back(pf);
-        }
-        for (DPP_PF_INFO_T &pf : pfs_) {
-            DPP_DEV_T dev{};
-            ASSERT_EQ(dpp_dev_get(&pf, &dev), DPP_OK);
-            devs_.push_back(dev);
-        }
         fresh();
     }
 
     void TearDown() override
     {
-        for (size_t t = 1; t < pfs_.size(); t++) {
-            EXPECT_EQ(dpp_dev_pcie_channel_del(&pfs_[t]), DPP_OK);
-        }
         if (saved_ != nullptr) {
             // nothing ran past device 0's lists into device 1's store
             EXPECT_EQ(std::memcmp(&g_car_store_data[1], other_.get(), sizeof(*other_)), 0);
@@ -97,12 +83,10 @@ protected:
     uint32_t glb_size()
     {
         uint32_t size = 0;
-        EXPECT_EQ(dpp_stat_car_glb_size_get(&dev_, &size), DPP_OK);
+        EXPECT_EQ(dpp_stat_car_glb_size_get(&dev(), &size), DPP_OK);
         return size;
     }
 
-    std::vector<DPP_PF_INFO_T> pfs_;
-    std::vector<DPP_DEV_T> devs_;
     std::unique_ptr<DPP_CAR_SOFT_RESET_DATA_T> saved_;
     std::unique_ptr<DPP_CAR_SOFT_RESET_DATA_T> other_;
 };
@@ -122,7 +106,10 @@ std::vector<Pair> sorted(std::vector<Pair> v)
     return v;
 }
 
-uint32_t profile_of(const std::vector<uint32_t> &queue_img) { return static_cast<uint32_t>(get(queue_img, 145, 9)); }
+uint32_t profile_of(const std::vector<uint32_t> &queue_img)
+{
+    return static_cast<uint32_t>(image_get(queue_img, 145, 9));
+}
 
 // Four PFs bind flows of all three levels at once, each its own flows plus
 // one level-A flow they all fight over, while level C's list runs full.
@@ -135,7 +122,7 @@ TEST_F(CarThreads, BindingsFromSeveralPfsKeepTheStoreConsistent)
     // what each thread bound, per level (written by that thread only)
     std::array<std::array<std::vector<Pair>, 3>, kThreads> made;
     run_threads([&](uint32_t t) {
-        DPP_PF_INFO_T pf = pfs_[t];
+        DPP_PF_INFO_T pf = pf_info(t);
         for (uint32_t i = 0; i < kIters; i++) {
             uint32_t own = t * kIters + i;   // below 1024: a flow of each level no other thread binds
             const struct {
@@ -238,7 +225,7 @@ TEST_F(CarThreads, PacketModeSwitchesFromSeveralPfsCountEachProfileOnce)
         m.fill(-1);
     }
     run_threads([&](uint32_t t) {
-        DPP_DEV_T dev = devs_[t];
+        DPP_DEV_T dev = this->dev(t);
         DPP_STAT_CAR_PKT_PROFILE_CFG_T pkt{0, 1, 1000 + t, 100 + t, {1, 2, 3, 4, 5, 6, 7, 8}};
         DPP_STAT_CAR_PROFILE_CFG_T byte = sample_profile(t);   // pkt_sign 0
         for (uint32_t i = 0; i < kIters; i++) {
@@ -287,7 +274,7 @@ TEST_F(CarThreads, PacketModeSwitchesFromSeveralPfsCountEachProfileOnce)
             EXPECT_EQ(st.car_pkt_sign[q], 0u) << "profile " << q;
             continue;
         }
-        EXPECT_EQ(st.car_pkt_sign[q], get(reg(kCaraProfile, q), 216, 1)) << "profile " << q;
+        EXPECT_EQ(st.car_pkt_sign[q], image_get(reg(kCaraProfile, q), 216, 1)) << "profile " << q;
         if (shared) {
             shared_pkt += st.car_pkt_sign[q];
         }
@@ -308,7 +295,7 @@ TEST_F(CarThreads, PacketModeSwitchesFromSeveralPfsCountEachProfileOnce)
 TEST_F(CarThreads, StoreWritersWaitForTheDevicesCarMutex)
 {
     VEXA_MUTEX_T *m = nullptr;
-    ASSERT_EQ(dpp_dev_opr_mutex_get(&dev_, DPP_DEV_MUTEX_T_CAR0, &m), DPP_OK);
+    ASSERT_EQ(dpp_dev_opr_mutex_get(&dev(), DPP_DEV_MUTEX_T_CAR0, &m), DPP_OK);
     DPP_CAR_SOFT_RESET_DATA_T &st = g_car_store_data[0];
     DPP_STAT_CAR_PKT_PROFILE_CFG_T pkt{0, 1, 1000, 100, {}};
     DPP_STAT_CAR_PROFILE_CFG_T byte = sample_profile(5);
@@ -344,7 +331,7 @@ TEST_F(CarThreads, StoreWritersWaitForTheDevicesCarMutex)
         ASSERT_EQ(vexa_comm_mutex_lock(m), DPP_OK) << c.desc;
         std::atomic<bool> done{false};
         DPP_STATUS rc = 0xFFFF;
-        DPP_DEV_T dev = devs_[1];   // another PF of the device
+        DPP_DEV_T dev = this->dev(1);   // another PF of the device
         std::thread th([&] {
             rc = c.call(&dev);
             done.store(true);
@@ -352,7 +339,7 @@ TEST_F(CarThreads, StoreWritersWaitForTheDevicesCarMutex)
         if (c.waits) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             EXPECT_FALSE(done.load()) << c.desc;
-            EXPECT_TRUE(bed_.agent_messages().empty()) << c.desc;
+            EXPECT_TRUE(bed().agent_messages().empty()) << c.desc;
             ASSERT_EQ(vexa_comm_mutex_unlock(m), DPP_OK) << c.desc;
             th.join();
         } else {

@@ -125,7 +125,7 @@ TEST_F(BitsTest, RefusedArguments)
         Bytes buf(8, 0x5A);
         EXPECT_EQ(vexa_comm_write_bits(buf.data(), c.bits, c.value, c.start, c.end), c.want);
         EXPECT_EQ(buf, Bytes(8, 0x5A)) << "a refused write leaves the buffer alone";
-        auto recs = trace_records();
+        auto recs = log_parsed();
         ASSERT_EQ(recs.size(), 1u);
         EXPECT_EQ(recs[0].fn, c.fn);
         EXPECT_TRUE(std::regex_match(recs[0].msg, std::regex(c.pattern))) << recs[0].msg;
@@ -145,7 +145,7 @@ TEST_F(BitsTest, ReadRefusals)
     uint8_t buf[8] = {};
     uint32_t v = 0xDEAD;
     EXPECT_EQ(vexa_comm_read_bits(buf, 16, &v, 8, 16), VEXA_RC_BITS_PARAM);
-    auto recs = trace_records();
+    auto recs = log_parsed();
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_TRUE(std::regex_match(recs[0].msg, std::regex(R"(^\nend_bit exceeds the base_size:\d+,end_bit:16$)")))
         << recs[0].msg;
@@ -173,7 +173,7 @@ TEST_F(BitsTest, SizeNotPowerOfTwoIsNotedAtLevelAll)
     EXPECT_EQ(vexa_comm_write_bits(buf, 40, 1, 0, 0), DPP_OK);
     EXPECT_EQ(vexa_comm_read_bits(buf, 40, &v, 0, 0), DPP_OK);
     EXPECT_EQ(v, 1u);
-    auto recs = trace_records();
+    auto recs = log_parsed();
     ASSERT_EQ(recs.size(), 2u);
     for (const auto &r : recs) {
         EXPECT_EQ(r.fn, "VEXA_COMM_TRACE_ALL");
@@ -256,7 +256,7 @@ TEST_F(BitsTest, ExFormRefusals)
 
     vxp_user_log_clear();
     EXPECT_EQ(vexa_comm_write_bits_ex(buf, 0, 0, 0, 1), VEXA_RC_VALUE_INVALID);
-    auto recs = trace_records();
+    auto recs = log_parsed();
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_TRUE(std::regex_match(recs[0].msg, std::regex(R"(^\n \S+vexa_common\.cpp:\d+\[Error:VALUE\[val0=0x0\] INVALID\] \[val1=0x1\] ! FUNCTION :vexa_comm_write_bits_ex !\n$)")))
         << recs[0].msg;

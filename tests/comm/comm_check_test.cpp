@@ -64,7 +64,7 @@ TEST_F(CheckTest, DevIndexCheckTexts)
         SCOPED_TRACE(c.desc);
         vxp_user_log_clear();
         EXPECT_EQ(vexa_comm_dev_index_check(c.dev, c.val, c.min, c.max), c.want);
-        auto recs = trace_records();
+        auto recs = log_parsed();
         ASSERT_EQ(recs.size(), 1u);
         EXPECT_EQ(recs[0].fn, "VEXA_COMM_TRACE_DEV_ERROR");
         std::smatch m;
@@ -177,7 +177,7 @@ TEST_F(CheckTest, HelperTexts)
         SCOPED_TRACE(c.desc);
         vxp_user_log_clear();
         EXPECT_EQ(c.call(), c.want);
-        auto recs = trace_records();
+        auto recs = log_parsed();
         ASSERT_EQ(recs.size(), c.lines.size());
         for (size_t i = 0; i < recs.size(); i++) {
             EXPECT_EQ(recs[i].fn, c.dev ? "VEXA_COMM_TRACE_DEV_ERROR" : "VEXA_COMM_TRACE_ERROR");
@@ -248,7 +248,7 @@ TEST_F(CheckTest, MutexNullPointers)
         SCOPED_TRACE(c.desc);
         vxp_user_log_clear();
         EXPECT_EQ(c.call(nullptr), VEXA_RC_POINT_NULL);
-        auto recs = trace_records();
+        auto recs = log_parsed();
         ASSERT_EQ(recs.size(), 1u);
         std::regex re(std::string(R"(^\n VEXA \S+vexa_comm_mutex_lock\.cpp:\d+\[Error:POINT NULL\] ! FUNCTION : )") +
                       c.fn + "!\n$");

@@ -14,15 +14,15 @@ TEST_F(MemTest, AllocationIsCountedAndFreed)
     int64_t live0 = vxp_user_kmalloc_live();
     void *p = ic_comm_malloc_memory(100);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(g_vexa_malloc_num, saved_malloc_num_ + 1);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start() + 1);
     EXPECT_EQ(g_vexa_malloc_size, size0 + 100);
     EXPECT_EQ(vxp_user_kmalloc_live(), live0 + 1);
     vexa_comm_free(p);
-    EXPECT_EQ(g_vexa_malloc_num, saved_malloc_num_);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start());
     EXPECT_EQ(g_vexa_malloc_size, size0 + 100) << "the size total never decreases";
     EXPECT_EQ(vxp_user_kmalloc_live(), live0);
     vexa_comm_free(nullptr);
-    EXPECT_EQ(g_vexa_malloc_num, saved_malloc_num_);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start());
     EXPECT_EQ(vxp_user_log_count(), 0u);
 }
 
@@ -32,7 +32,7 @@ TEST_F(MemTest, CountWrapsToZeroOnTheLastAllocation)
     void *p = ic_comm_malloc_memory(8);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(g_vexa_malloc_num, 0u) << "reset to 0, not 1";
-    auto recs = trace_records();
+    auto recs = log_parsed();
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0].fn, "VEXA_COMM_TRACE_ERROR");
     EXPECT_EQ(recs[0].msg, "Note:g_vexap_malloc_num is maxvalue now, reset 0\n");
@@ -41,10 +41,10 @@ TEST_F(MemTest, CountWrapsToZeroOnTheLastAllocation)
     vxp_user_log_clear();
     vexa_comm_free(p);
     EXPECT_EQ(g_vexa_malloc_num, 0u);
-    recs = trace_records();
+    recs = log_parsed();
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0].msg, "Note:g_vexap_malloc_num is zero now\n");
-    g_vexa_malloc_num = saved_malloc_num_;
+    g_vexa_malloc_num = malloc_start();
 }
 
 TEST_F(MemTest, SizeTotalResetsWhenItWouldReachTheTop)
@@ -69,7 +69,7 @@ TEST_F(MemTest, SizeTotalResetsWhenItWouldReachTheTop)
         ASSERT_NE(p, nullptr);
         vexa_comm_free(p);
         EXPECT_EQ(g_vexa_malloc_size, c.want_total);
-        auto recs = trace_records();
+        auto recs = log_parsed();
         ASSERT_EQ(recs.size(), c.note ? 1u : 0u);
         if (c.note) {
             EXPECT_EQ(recs[0].fn, "VEXA_COMM_TRACE_INFO");
@@ -86,10 +86,10 @@ TEST_F(MemTest, AllocationAbove200MiBIsRefused)
     int64_t live0 = vxp_user_kmalloc_live();
     EXPECT_EQ(ic_comm_malloc_memory(0xC800001u), nullptr);
     EXPECT_EQ(ic_comm_malloc_memory(0xFFFFFFFFu), nullptr);
-    EXPECT_EQ(g_vexa_malloc_num, saved_malloc_num_);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start());
     EXPECT_EQ(g_vexa_malloc_size, size0);
     EXPECT_EQ(vxp_user_kmalloc_live(), live0);
-    auto recs = trace_records();
+    auto recs = log_parsed();
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs[0].msg, "malloc size err, size more than 200M \n");
 }
@@ -100,7 +100,7 @@ TEST_F(MemTest, KernelAllocationFailureLeavesLiveCountUnchanged)
     // (otherwise every failure path would look like a leak after unload)
     vxp_user_kmalloc_fail_nth(1);
     EXPECT_EQ(ic_comm_malloc_memory(16), nullptr);
-    EXPECT_EQ(g_vexa_malloc_num, saved_malloc_num_);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start());
 }
 
 TEST_F(MemTest, Memcpy)
@@ -156,7 +156,7 @@ TEST_F(MemTest, MemcpySLongerThanDestinationLogsMaxLine)
     uint8_t d[4] = {};
     const uint8_t s[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_EQ(ic_comm_memcpy_s(d, sizeof(d), s, sizeof(s)), VEXA_RC_VALUE_INVALID);
-    auto recs = trace_records();
+    auto recs = log_parsed();
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_TRUE(std::regex_match(recs[0].msg,
                                  std::regex(R"(^\n \S+vexa_common\.cpp:\d+\[Error:VALUE\[0x8\] INVALID\] \[max=0x4\] ! FUNCTION :ic_comm_memcpy_s !\n$)")))
@@ -188,7 +188,7 @@ TEST_F(MemTest, MemsetS)
         for (uint32_t i = 0; i < sizeof(buf); i++) {
             EXPECT_EQ(buf[i], (c.filled && i < c.n) ? 0xA5 : 0x11) << i;
         }
-        auto recs = trace_records();
+        auto recs = log_parsed();
         ASSERT_EQ(recs.size(), c.filled ? 0u : 1u);
         if (!c.filled) {
             EXPECT_EQ(recs[0].msg, "vexa_memset_s para err:ptr is null or size err.\n");
@@ -221,7 +221,7 @@ TEST_F(MemTest, Memcmp)
         SCOPED_TRACE(c.desc);
         vxp_user_log_clear();
         EXPECT_EQ(ic_comm_memcmp(c.p1, c.p2, c.n), 0x7FFFFFFF);
-        auto recs = trace_records();
+        auto recs = log_parsed();
         ASSERT_EQ(recs.size(), 1u);
         EXPECT_EQ(recs[0].msg, "vexa_memcmp para err:ptr is null or size more than 200M.\n");
     }
@@ -251,7 +251,7 @@ TEST_F(MemTest, SnprintfS)
 
     EXPECT_EQ(ic_comm_snprintf_s(buf, 16, 0, "%d", 1), -1);
     EXPECT_EQ(ic_comm_snprintf_s(nullptr, 16, 16, "%d", 1), -1);
-    auto recs = trace_records();
+    auto recs = log_parsed();
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_TRUE(std::regex_match(recs[0].msg, std::regex(R"(^\n VEXA \S+:\d+\[Error:count err\], FUNCTION : ic_comm_snprintf_s!\n$)")))
         << recs[0].msg;
@@ -277,7 +277,7 @@ TEST_F(MemTest, VsnprintfS)
     EXPECT_STREQ(buf, "abcdef-");
     EXPECT_EQ(vxp_user_log_count(), 0u);
     EXPECT_EQ(call_vsnprintf_s(buf, sizeof(buf), 0, "x"), -1);
-    auto recs = trace_records();
+    auto recs = log_parsed();
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_TRUE(std::regex_match(recs[0].msg, std::regex(R"(^\n VEXA \S+:\d+\[Error:count err\], FUNCTION : ic_comm_vsnprintf_s!\n$)")))
         << recs[0].msg;
@@ -403,7 +403,7 @@ TEST_F(DelayTest, BusyWaitsAndSleeps)
         uint64_t t0 = vxp_user_clock_now_us();
         c.call();
         EXPECT_EQ(vxp_user_clock_now_us() - t0, c.advance_us);
-        auto recs = trace_records();
+        auto recs = log_parsed();
         ASSERT_EQ(recs.size(), c.pattern ? 1u : 0u);
         if (c.pattern) {
             EXPECT_TRUE(std::regex_match(recs[0].msg, std::regex(c.pattern))) << recs[0].msg;

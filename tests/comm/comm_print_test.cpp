@@ -58,7 +58,7 @@ TEST_F(PrintTest, EachTraceEmitsOnlyWithinItsLevels)
             vxp_user_log_clear();
             call_trace(fn.which, 3, "probe\n");
             bool expect = fn.min_level == 0 || (level >= fn.min_level && level <= 5);
-            auto recs = trace_records();
+            auto recs = log_parsed();
             ASSERT_EQ(recs.size(), expect ? 1u : 0u);
             if (expect) {
                 EXPECT_EQ(recs[0].fn, fn.name);
@@ -77,9 +77,9 @@ TEST_F(PrintTest, RecordIsTagFunctionLineAndMessage)
         for (int round = 0; round < 2; round++) {
             vxp_user_log_clear();
             call_trace(fn.which, 17, "port 4 down\n");
-            auto recs = trace_records();
+            auto recs = log_parsed();
             ASSERT_EQ(recs.size(), 1u);
-            const TraceRecord &r = recs[0];
+            const LogRecord &r = recs[0];
             ASSERT_TRUE(r.parsed) << np_log_records()[0].text;
             EXPECT_EQ(r.tag, "crvx_np");
             EXPECT_EQ(r.fn, fn.name);
@@ -106,7 +106,7 @@ TEST_F(PrintTest, RecordIsTagFunctionLineAndMessage)
 TEST_F(PrintTest, FormatsArgumentsAndAddsNoLineBreak)
 {
     VEXA_COMM_TRACE_ERROR("a=%u b=0x%x s=%s", 7u, 0xbeefu, "q");
-    auto recs = trace_records();
+    auto recs = log_parsed();
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0].msg, "a=7 b=0xbeef s=q");
 }
@@ -132,7 +132,7 @@ TEST_F(PrintTest, LongMessagesAreCut)
         SCOPED_TRACE(c.desc);
         vxp_user_log_clear();
         call_trace(c.which, c.dev_id, body.c_str());
-        auto recs = trace_records();
+        auto recs = log_parsed();
         ASSERT_EQ(recs.size(), 1u);
         EXPECT_EQ(recs[0].msg, c.want);
     }
@@ -144,7 +144,7 @@ TEST_F(PrintTest, DeviceMessageNeverPassesTheRecordLimit)
     g_vexa_print_level = VEXA_TRACE_LEVEL_ALL;
     const std::string body(479, 'z');
     VEXA_COMM_TRACE_DEV_ERROR(0xFFFFFFFFu, "%s", body.c_str());
-    auto recs = trace_records();
+    auto recs = log_parsed();
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_LE(recs[0].msg.size(), 511u);
     EXPECT_EQ(recs[0].msg.rfind("Dev_id[4294967295]_ERROR: ", 0), 0u);
@@ -174,7 +174,7 @@ TEST_F(PrintTest, SettersStoreWithoutValidation)
     VEXA_COMM_TRACE_ERROR("level 77 is silent\n");
     VEXA_COMM_PRINT("print is not\n");
     ASSERT_EQ(vxp_user_log_count(), 1u);
-    EXPECT_EQ(trace_records()[0].fn, "VEXA_COMM_PRINT");
+    EXPECT_EQ(log_parsed()[0].fn, "VEXA_COMM_PRINT");
 
     vexa_comm_set_print_en(9);
     EXPECT_EQ(vexa_comm_get_print_en(), 9u);
@@ -206,7 +206,7 @@ TEST_F(PrintTest, CounterLines)
         SCOPED_TRACE(c.desc);
         vxp_user_log_clear();
         c.call();
-        auto recs = trace_records();
+        auto recs = log_parsed();
         ASSERT_EQ(recs.size(), 1u);
         EXPECT_EQ(recs[0].fn, "VEXA_COMM_PRINT");
         EXPECT_EQ(recs[0].msg, c.want);

@@ -103,7 +103,7 @@ TEST_F(DoubleLinkTest, ListOfTwoRefusesTheThirdInsertOfEveryKind)
         EXPECT_EQ(do_insert(c.how, &x, &h), VEXA_RC_VALUE_INVALID);
         EXPECT_TRUE(cont_log_has_prefix("VEXA_COMM_TRACE_ERROR", "\n ")) << "range line expected";
         bool range_line = false;
-        for (const auto &r : cont_records()) {
+        for (const auto &r : log_parsed()) {
             range_line |= r.msg.find("[Error:VALUE[0x3] INVALID] [min=0x1,max=0x2]") != std::string::npos;
         }
         EXPECT_TRUE(range_line);
@@ -247,7 +247,7 @@ TEST_F(DoubleLinkTest, DeleteFromAnEmptyListIsRefused)
     item_init(&it, 1);
     EXPECT_EQ(vexa_comm_double_link_del(&it.dn, &h), VEXA_RC_VALUE_INVALID);
     bool range_line = false;
-    for (const auto &r : cont_records()) {
+    for (const auto &r : log_parsed()) {
         range_line |= r.msg.find("[Error:VALUE[0x0] INVALID] [min=0x1,max=0x4]") != std::string::npos;
     }
     EXPECT_TRUE(range_line);

@@ -45,7 +45,7 @@ TEST_F(IndexFillTest, InitSetsUpADynamicTree)
     EXPECT_EQ(cfg.fill_rb.is_dynamic, 1u);
     EXPECT_EQ(cfg.fill_rb.key_size, 4u);
     EXPECT_EQ(cfg.fill_rb.p_cmpfun, pri_cmp);
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start_) << "a dynamic tree allocates nothing";
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start()) << "a dynamic tree allocates nothing";
     ASSERT_EQ(vexa_comm_indexfill_destroy(&cfg), DPP_OK);
 
     EXPECT_EQ(vexa_comm_indexfill_init(nullptr, 1, pri_cmp, swap_fn, 4), VEXA_RC_POINT_NULL);
@@ -80,10 +80,10 @@ TEST_F(IndexFillTest, DestroyFreesEveryNodeOnceAndZeroesTheRecord)
             cfg.total_used++;
         }
         rb_check(cfg.fill_rb);
-        EXPECT_EQ(g_vexa_malloc_num, malloc_start_ + c.pris.size());
+        EXPECT_EQ(g_vexa_malloc_num, malloc_start() + c.pris.size());
 
         ASSERT_EQ(vexa_comm_indexfill_destroy(&cfg), DPP_OK);
-        EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+        EXPECT_EQ(g_vexa_malloc_num, malloc_start());
         INDEX_FILL_CFG zero{};
         EXPECT_EQ(std::memcmp(&zero, &cfg, sizeof(cfg)), 0);
 

@@ -26,7 +26,7 @@ TEST_F(ListStackTest, CreatLaysOutManagerAndLinksInOneBlock)
     VEXA_LISTSTACK_MANGER *p = make(n);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(g_vexa_malloc_size - size_before, 8 * n + 32);
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start_ + 1);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start() + 1);
     EXPECT_EQ(reinterpret_cast<uint8_t *>(p->p_array), reinterpret_cast<uint8_t *>(p) + 24);
     EXPECT_EQ(p->capacity, n + 1);
     EXPECT_EQ(p->p_head, 1u);
@@ -227,7 +227,7 @@ TEST_F(ListStackTest, AllocSpecIndexFailures)
             EXPECT_TRUE(cont_log_has_prefix("VEXA_COMM_PRINT", c.print_prefix));
         } else {
             bool ovf = false;
-            for (const auto &r : cont_records()) {
+            for (const auto &r : log_parsed()) {
                 ovf |= r.msg.find("[Error:VALUE[val0=0xffffffff] INVALID] [val1=0x1]") != std::string::npos;
             }
             EXPECT_TRUE(ovf);
@@ -279,7 +279,7 @@ TEST_F(ListStackTest, FreeAndAllocAndDestroyFailures)
 TEST_F(ListStackTest, RandomRunsMatchTheFreeChainModel)
 {
     for (uint32_t seed : {1u, 7u, 42u}) {
-        SCOPED_TRACE(cont_fmt("seed %u", seed));
+        SCOPED_TRACE(strf("seed %u", seed));
         const uint32_t n = 37;
         VEXA_LISTSTACK_MANGER *p = make(n);
         ASSERT_NE(p, nullptr);

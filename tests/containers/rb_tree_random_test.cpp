@@ -76,7 +76,7 @@ void RbRandom::run(const RunCfg &rc)
     for (int step = 0; step < rc.ops; step++) {
         const Key &k = keys[rng() % keys.size()];
         uint32_t dice = rng() % 100;
-        SCOPED_TRACE(cont_fmt("step %d dice %u size %zu", step, dice, model_size()));
+        SCOPED_TRACE(strf("step %d dice %u size %zu", step, dice, model_size()));
 
         if (dice < 45) {  // insert
             if (rc.dynamic) {
@@ -237,7 +237,7 @@ TEST_P(RbRandom, MatchesStdMap)
 
 INSTANTIATE_TEST_SUITE_P(Runs, RbRandom, ::testing::ValuesIn(kRuns),
                          [](const ::testing::TestParamInfo<RunCfg> &info) {
-                             return cont_fmt("%s_%zu", info.param.dynamic ? "dynamic" : "static", info.index);
+                             return strf("%s_%zu", info.param.dynamic ? "dynamic" : "static", info.index);
                          });
 
 } // namespace

@@ -318,8 +318,8 @@ TEST_F(RbTreeTest, InsertAtAGivenIndex)
         EXPECT_EQ(vexa_comm_rb_insert_spec_index(&cfg, c.key->data(), c.in_idx), c.rc);
         if (c.callee != nullptr) {
             bool callee_line = false;
-            for (const auto &r : cont_records()) {
-                callee_line |= r.msg.find(cont_fmt("[ErrorCode:0x%x] !-- vexa_comm_rb_insert_spec_index Call %s Fail!",
+            for (const auto &r : log_parsed()) {
+                callee_line |= r.msg.find(strf("[ErrorCode:0x%x] !-- vexa_comm_rb_insert_spec_index Call %s Fail!",
                                                    c.rc, c.callee)) != std::string::npos;
             }
             EXPECT_TRUE(callee_line);
@@ -425,7 +425,7 @@ TEST_F(RbTreeTest, InitTwiceDestroyAndInitAgain)
     ASSERT_EQ(vexa_comm_rb_destroy(&cfg), DPP_OK);
     VEXA_RB_CFG zero{};
     EXPECT_EQ(std::memcmp(&zero, &cfg, sizeof(cfg)), 0) << "destroy zeroes the record";
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start());
 
     // re-initialised in the other mode, with another key size
     ASSERT_EQ(vexa_comm_rb_init(&cfg, 0, 8, nullptr), DPP_OK);
@@ -460,7 +460,7 @@ TEST_F(RbTreeTest, InitFailsCleanlyWhenAnAllocationFails)
 {
     // static init allocates the list stack, the key pool and the node array
     for (uint32_t nth = 1; nth <= 3; nth++) {
-        SCOPED_TRACE(cont_fmt("allocation %u fails", nth));
+        SCOPED_TRACE(strf("allocation %u fails", nth));
         VEXA_RB_CFG cfg{};
         uint32_t num_before = g_vexa_malloc_num;
         vxp_user_kmalloc_fail_nth(nth);

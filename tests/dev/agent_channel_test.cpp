@@ -7,11 +7,12 @@
 #include <cstring>
 #include <functional>
 
-using dev_test::le16;
-using dev_test::le32;
 using dev_test::Loaded;
-using dev_test::log_count;
-using dev_test::logged_by;
+using np_test::le16;
+using np_test::le32;
+using np_test::le64;
+using np_test::log_count;
+using np_test::logged_by;
 
 namespace {
 
@@ -48,46 +49,33 @@ Body head(size_t n, uint8_t dev_id, uint8_t type, uint8_t b2 = 0, uint8_t b3 = 0
     return m;
 }
 
-uint64_t le64(const std::vector<uint8_t> &b, size_t at)
-{
-    return static_cast<uint64_t>(le32(b, at)) | static_cast<uint64_t>(le32(b, at + 4)) << 32;
-}
-
 class AgentChannel : public Loaded {
 protected:
     void SetUp() override
     {
         Loaded::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         np_emu::FunctionOptions opt;
         opt.epid = 1;
         opt.func_num = 3;
         opt.pcie_id = 0x2B03;
-        fn_ = &bed_.add_function(kSlot, opt);
-        DPP_PF_INFO_T info = dev_test::pf(kSlot, kVport);
-        ASSERT_EQ(dpp_dev_pcie_channel_add(&info, fn_->dev()), DPP_OK);
-        ASSERT_EQ(dpp_dev_get(&info, &dev_), DPP_OK);
-        bed_.clear_agent_messages();
-        vxp_user_log_clear();
-    }
-
-    void TearDown() override
-    {
-        EXPECT_EQ(bed_.violations(), std::vector<std::string>{});
-        close_pf(kSlot, kVport);
-        Loaded::TearDown();
+        add_pf(kSlot, opt);
+        fresh();
     }
 
     // The one message sent since the last clear, with its descriptor checked.
     np_emu::AgentMessage only_message(uint32_t rep_len)
     {
-        std::vector<np_emu::AgentMessage> msgs = bed_.agent_messages();
+        std::vector<np_emu::AgentMessage> msgs = bed().agent_messages();
         EXPECT_EQ(msgs.size(), 1u);
         if (msgs.empty()) {
             return np_emu::AgentMessage{};
         }
         const np_emu::AgentMessage &m = msgs.back();
-        EXPECT_EQ(m.virt_addr, dev_.pcie_channel.base_addr + 0x2000);
-        EXPECT_EQ(m.bar_phys, fn_->bar_phys() + 0x2000);
+        EXPECT_EQ(m.virt_addr, dev().pcie_channel.base_addr + 0x2000);
+        EXPECT_EQ(m.bar_phys, fn().bar_phys() + 0x2000);
         EXPECT_EQ(m.payload_len, m.body.size());
         EXPECT_EQ(m.emec, 0u);
         EXPECT_EQ(m.src, 1u);        // PF
@@ -97,14 +85,12 @@ protected:
         EXPECT_EQ(m.dst_pcieid, 0u);
         EXPECT_EQ(m.buffer_len, rep_len + 4);
         EXPECT_TRUE(m.reply_buffer_was_zero);
-        bed_.clear_agent_messages();
+        bed().clear_agent_messages();
         return m;
     }
 
     static constexpr uint16_t kSlot = 12;
-    static constexpr uint16_t kVport = 0x1300;
-    np_emu::PciFunction *fn_ = nullptr;
-    DPP_DEV_T dev_{};
+    static constexpr uint16_t kVport = 0x1300;   // epid 1, function 3
 };
 
 TEST_F(AgentChannel, RegisterWriteAndRead)
@@ -116,7 +102,7 @@ TEST_F(AgentChannel, RegisterWriteAndRead)
     }
     uint32_t data[16];
     std::memcpy(data, image, sizeof(data));
-    ASSERT_EQ(dpp_agent_channel_reg_write(&dev_, 1, 661, 64, 0x10000, data), DPP_OK);
+    ASSERT_EQ(dpp_agent_channel_reg_write(&dev(), 1, 661, 64, 0x10000, data), DPP_OK);
     Body w = head(144, 0, 0, 1, 0);
     w.u32(4, 661).u32(8, 0x10000).u32(12, 16);
     for (uint32_t i = 0; i < 16; i++) {
@@ -127,7 +113,7 @@ TEST_F(AgentChannel, RegisterWriteAndRead)
     EXPECT_EQ(std::memcmp(data, image, sizeof(data)), 0) << "the firmware echoes the image";
 
     uint32_t back[16] = {};
-    ASSERT_EQ(dpp_agent_channel_reg_read(&dev_, 1, 661, 64, 0x10000, back), DPP_OK);
+    ASSERT_EQ(dpp_agent_channel_reg_read(&dev(), 1, 661, 64, 0x10000, back), DPP_OK);
     Body r = head(144, 0, 0, 1, 1);
     r.u32(4, 661).u32(8, 0x10000).u32(12, 16);
     m = only_message(68);
@@ -136,7 +122,7 @@ TEST_F(AgentChannel, RegisterWriteAndRead)
 
     // one-word register of type 0
     uint32_t word = 0x5A;
-    ASSERT_EQ(dpp_agent_channel_reg_write(&dev_, 0, 4156, 4, 0x3000180, &word), DPP_OK);
+    ASSERT_EQ(dpp_agent_channel_reg_write(&dev(), 0, 4156, 4, 0x3000180, &word), DPP_OK);
     Body w1 = head(144, 0, 0, 0, 0);
     w1.u32(4, 4156).u32(8, 0x3000180).u32(12, 1).u32(16, 0x5A);
     EXPECT_EQ(only_message(8).body, w1.b);
@@ -150,18 +136,18 @@ TEST_F(AgentChannel, RegisterWriteTakesTheFirmwareImage)
     f.type = 0;
     f.effect = np_emu::AgentFault::Effect::reply_len;
     f.value = 4;
-    bed_.add_agent_fault(f);
+    bed().add_agent_fault(f);
     uint32_t data[2] = {0xCAFE, 0xBEEF};
-    ASSERT_EQ(dpp_agent_channel_reg_write(&dev_, 0, 3000, 8, 0x123450, data), DPP_OK);
+    ASSERT_EQ(dpp_agent_channel_reg_write(&dev(), 0, 3000, 8, 0x123450, data), DPP_OK);
     EXPECT_EQ(data[0], 0u);
     EXPECT_EQ(data[1], 0u);
-    EXPECT_EQ(bed_.agent_reg(kSlot, 3000, 0x123450), (std::vector<uint32_t>{0xCAFE, 0xBEEF}));
+    EXPECT_EQ(bed().agent_reg(kSlot, 3000, 0x123450), (std::vector<uint32_t>{0xCAFE, 0xBEEF}));
 
     // a read-only register is refused (status 3) and the image stays
     uint32_t ro = 0x12345678;
-    EXPECT_EQ(dpp_agent_channel_reg_write(&dev_, 0, 4205, 4, 0x3000248, &ro), DPP_ERR);
+    EXPECT_EQ(dpp_agent_channel_reg_write(&dev(), 0, 4205, 4, 0x3000248, &ro), DPP_ERR);
     EXPECT_EQ(ro, 0x12345678u);
-    bed_.clear_agent_messages();
+    bed().clear_agent_messages();
 }
 
 // A non-zero status word fails the access and leaves the caller's words.
@@ -172,38 +158,38 @@ TEST_F(AgentChannel, RegisterStatusWordFailure)
     f.effect = np_emu::AgentFault::Effect::force_result;
     f.value = 7;
     f.count = 2;
-    bed_.add_agent_fault(f);
+    bed().add_agent_fault(f);
     uint32_t data[2] = {0xAAAAAAAA, 0xBBBBBBBB};
-    EXPECT_EQ(dpp_agent_channel_reg_read(&dev_, 0, 3001, 8, 0x200, data), DPP_ERR);
+    EXPECT_EQ(dpp_agent_channel_reg_read(&dev(), 0, 3001, 8, 0x200, data), DPP_ERR);
     EXPECT_EQ(data[0], 0xAAAAAAAAu);
     EXPECT_EQ(data[1], 0xBBBBBBBBu);
     EXPECT_EQ(log_count("dpp_agent_channel_reg_sync_send: dpp_agent_channel_sync_send failed in buffer\n"), 1u);
     EXPECT_EQ(log_count("dpp_agent_channel_reg_read: dpp_agent_channel_reg_sync_send failed\n"), 1u);
-    EXPECT_EQ(dpp_agent_channel_reg_write(&dev_, 0, 3001, 8, 0x200, data), DPP_ERR);
+    EXPECT_EQ(dpp_agent_channel_reg_write(&dev(), 0, 3001, 8, 0x200, data), DPP_ERR);
     EXPECT_EQ(data[0], 0xAAAAAAAAu);
     EXPECT_EQ(data[1], 0xBBBBBBBBu);
 
     uint32_t big[33] = {};
-    EXPECT_EQ(dpp_agent_channel_reg_read(&dev_, 0, 3001, 132, 0x200, big), VEXA_RC_VALUE_INVALID);
-    EXPECT_EQ(dpp_agent_channel_reg_read(&dev_, 0, 3001, 4, 0x200, nullptr), VEXA_RC_POINT_NULL);
+    EXPECT_EQ(dpp_agent_channel_reg_read(&dev(), 0, 3001, 132, 0x200, big), VEXA_RC_VALUE_INVALID);
+    EXPECT_EQ(dpp_agent_channel_reg_read(&dev(), 0, 3001, 4, 0x200, nullptr), VEXA_RC_POINT_NULL);
 }
 
 TEST_F(AgentChannel, DtbQueueRequestAndRelease)
 {
     uint32_t q = 0xDEAD;
-    ASSERT_EQ(dpp_agent_channel_dtb_queue_request(&dev_, "pf", kVport, &q), DPP_OK);
+    ASSERT_EQ(dpp_agent_channel_dtb_queue_request(&dev(), "pf", kVport, &q), DPP_OK);
     Body req = head(44, 0, 1, 0, 0);
     req.text(4, "pf", 32).u32(36, kVport).u32(40, 0);
     np_emu::AgentMessage m = only_message(8);
     EXPECT_EQ(m.body, req.b);
     EXPECT_EQ(q, le32(m.reply, 8));
-    EXPECT_TRUE(bed_.dtb_queue(kSlot, q).granted);
+    EXPECT_TRUE(bed().dtb_queue(kSlot, q).granted);
 
-    ASSERT_EQ(dpp_agent_channel_dtb_queue_release(&dev_, "pf", q), DPP_OK);
+    ASSERT_EQ(dpp_agent_channel_dtb_queue_release(&dev(), "pf", q), DPP_OK);
     Body rel = head(44, 0, 1, 1, 0);
     rel.text(4, "pf", 32).u32(36, 0).u32(40, q);
     EXPECT_EQ(only_message(8).body, rel.b);
-    EXPECT_FALSE(bed_.dtb_queue(kSlot, q).granted);
+    EXPECT_FALSE(bed().dtb_queue(kSlot, q).granted);
 }
 
 // The name field holds at most 32 characters and no terminator; the trace
@@ -213,7 +199,7 @@ TEST_F(AgentChannel, DtbQueueNameIsBounded)
     const char *name = "abcdefghijklmnopqrstuvwxyz0123456789";
     vexa_comm_set_print_level(VEXA_TRACE_LEVEL_INFO);
     uint32_t q = 0;
-    ASSERT_EQ(dpp_agent_channel_dtb_queue_request(&dev_, name, kVport, &q), DPP_OK);
+    ASSERT_EQ(dpp_agent_channel_dtb_queue_request(&dev(), name, kVport, &q), DPP_OK);
     Body req = head(44, 0, 1, 0, 0);
     req.text(4, name, 32).u32(36, kVport);
     EXPECT_EQ(only_message(8).body, req.b);
@@ -225,7 +211,7 @@ TEST_F(AgentChannel, DtbQueueNameIsBounded)
     EXPECT_TRUE(logged_by(line, "VEXA_COMM_TRACE_INFO"));
 
     vxp_user_log_clear();
-    EXPECT_EQ(dpp_agent_channel_dtb_queue_release(&dev_, name, q), DPP_OK);
+    EXPECT_EQ(dpp_agent_channel_dtb_queue_release(&dev(), name, q), DPP_OK);
     const char *release_lines[] = {
         "dpp_agent_channel_dtb_queue_release: msgcfg.name = abcdefghijklmnopqrstuvwxyz012345.\n",
         "dpp_agent_channel_dtb_queue_release: msg_result: 0.\n",
@@ -234,7 +220,7 @@ TEST_F(AgentChannel, DtbQueueNameIsBounded)
         EXPECT_EQ(log_count(l), 1u) << l;
         EXPECT_TRUE(logged_by(l, "VEXA_COMM_TRACE_INFO")) << l;
     }
-    bed_.clear_agent_messages();
+    bed().clear_agent_messages();
 }
 
 // A refused request still hands back the id the firmware sent.
@@ -245,9 +231,9 @@ TEST_F(AgentChannel, DtbQueueRefusalKeepsTheId)
     f.oper = 0;
     f.effect = np_emu::AgentFault::Effect::force_result;
     f.value = 0xD80;
-    bed_.add_agent_fault(f);
+    bed().add_agent_fault(f);
     uint32_t q = 0;
-    EXPECT_EQ(dpp_agent_channel_dtb_queue_request(&dev_, "pf", kVport, &q), 0xD80u);
+    EXPECT_EQ(dpp_agent_channel_dtb_queue_request(&dev(), "pf", kVport, &q), 0xD80u);
     np_emu::AgentMessage m = only_message(8);
     EXPECT_EQ(le32(m.reply, 4), 0xD80u);
     EXPECT_EQ(q, le32(m.reply, 8));
@@ -269,7 +255,7 @@ TEST_F(AgentChannel, SchedulerIds)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         uint64_t id = 0;
-        ASSERT_EQ(dpp_agent_channel_tm_seid_request(&dev_, 3, kVport, 2, c.type, c.num, &id), DPP_OK);
+        ASSERT_EQ(dpp_agent_channel_tm_seid_request(&dev(), 3, kVport, 2, c.type, c.num, &id), DPP_OK);
         Body req = head(24, 0, 2, 0, c.wire_num);
         req.u32(4, 3).u32(8, kVport).u32(12, 2).u32(16, c.type).u32(20, 0xFFFF);
         np_emu::AgentMessage m = only_message(8);
@@ -278,17 +264,17 @@ TEST_F(AgentChannel, SchedulerIds)
         EXPECT_EQ(id >> 24 & 0xF, c.type);
 
         uint32_t se = static_cast<uint32_t>(id & 0xFFFF);
-        ASSERT_EQ(dpp_agent_channel_tm_seid_release(&dev_, 3, kVport, 2, c.type, 1, se), DPP_OK);
+        ASSERT_EQ(dpp_agent_channel_tm_seid_release(&dev(), 3, kVport, 2, c.type, 1, se), DPP_OK);
         Body rel = head(24, 0, 2, 1, 1);
         rel.u32(4, 3).u32(8, kVport).u32(12, 2).u32(16, c.type).u32(20, se);
         EXPECT_EQ(only_message(8).body, rel.b);
     }
     // the firmware's refusal of a release is its byte 0
-    EXPECT_EQ(dpp_agent_channel_tm_seid_release(&dev_, 3, kVport, 2, 5, 1, 0x4400), 2u);
-    bed_.clear_agent_messages();
+    EXPECT_EQ(dpp_agent_channel_tm_seid_release(&dev(), 3, kVport, 2, 5, 1, 0x4400), 2u);
+    bed().clear_agent_messages();
 
     uint64_t base = 0;
-    ASSERT_EQ(dpp_agent_channel_tm_base_node_get(&dev_, 7, kVport, &base), DPP_OK);
+    ASSERT_EQ(dpp_agent_channel_tm_base_node_get(&dev(), 7, kVport, &base), DPP_OK);
     Body q = head(24, 0, 2, 2, 1);
     q.u32(4, 7).u32(8, kVport).u32(12, 4).u32(16, 5).u32(20, 0xFFFF);
     np_emu::AgentMessage m = only_message(8);
@@ -302,16 +288,16 @@ TEST_F(AgentChannel, SchedulerIds)
     f.oper = 0;
     f.effect = np_emu::AgentFault::Effect::force_result;
     f.value = 0x33;
-    bed_.add_agent_fault(f);
+    bed().add_agent_fault(f);
     uint64_t id = 0;
-    ASSERT_EQ(dpp_agent_channel_tm_seid_request(&dev_, 3, kVport, 2, 5, 1, &id), DPP_OK);
+    ASSERT_EQ(dpp_agent_channel_tm_seid_request(&dev(), 3, kVport, 2, 5, 1, &id), DPP_OK);
     EXPECT_EQ(id >> 56, 0x33u);
 }
 
 TEST_F(AgentChannel, PolicerProfileIds)
 {
     uint64_t id = 0;
-    ASSERT_EQ(dpp_agent_channel_plcr_profileid_request(&dev_, kVport, 1, &id), DPP_OK);
+    ASSERT_EQ(dpp_agent_channel_plcr_profileid_request(&dev(), kVport, 1, &id), DPP_OK);
     Body req = head(16, 0, 3, 0, 0);
     req.u32(4, kVport).u32(8, 1).u32(12, 0xFFFF);
     np_emu::AgentMessage m = only_message(8);
@@ -319,11 +305,11 @@ TEST_F(AgentChannel, PolicerProfileIds)
     EXPECT_EQ(id, le64(m.reply, 4)) << "stored raw";
     uint32_t profile = static_cast<uint32_t>(id >> 32);   // the firmware's second word
 
-    ASSERT_EQ(dpp_agent_channel_plcr_profileid_release(&dev_, kVport, 1, profile), DPP_OK);
+    ASSERT_EQ(dpp_agent_channel_plcr_profileid_release(&dev(), kVport, 1, profile), DPP_OK);
     Body rel = head(16, 0, 3, 1, 0);
     rel.u32(4, kVport).u32(8, 1).u32(12, profile);
     EXPECT_EQ(only_message(8).body, rel.b);
-    EXPECT_EQ(dpp_agent_channel_plcr_profileid_release(&dev_, kVport, 1, profile), 2u) << "already released";
+    EXPECT_EQ(dpp_agent_channel_plcr_profileid_release(&dev(), kVport, 1, profile), 2u) << "already released";
 }
 
 TEST_F(AgentChannel, ShapingAndTailDrop)
@@ -344,17 +330,17 @@ TEST_F(AgentChannel, ShapingAndTailDrop)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(c.call(&dev_), DPP_OK);
+        ASSERT_EQ(c.call(&dev()), DPP_OK);
         EXPECT_EQ(only_message(8).body, c.body);
     }
-    ASSERT_EQ(bed_.flow_shapes(kSlot).size(), 1u);
-    EXPECT_EQ(bed_.flow_shapes(kSlot)[0].ebs, 4000u);
-    ASSERT_EQ(bed_.pp_shapes(kSlot).size(), 1u);
-    EXPECT_EQ(bed_.pp_shapes(kSlot)[0].cir, 0x12345u);
+    ASSERT_EQ(bed().flow_shapes(kSlot).size(), 1u);
+    EXPECT_EQ(bed().flow_shapes(kSlot)[0].ebs, 4000u);
+    ASSERT_EQ(bed().pp_shapes(kSlot).size(), 1u);
+    EXPECT_EQ(bed().pp_shapes(kSlot)[0].cir, 0x12345u);
 
     // out of range for the firmware: its byte 0 comes back
-    EXPECT_EQ(dpp_agent_channel_tm_port_shape(&dev_, 64, 1, 1, 1), 1u);
-    EXPECT_EQ(dpp_agent_channel_tm_td_set(&dev_, 3, 0, 0), 1u);
+    EXPECT_EQ(dpp_agent_channel_tm_port_shape(&dev(), 64, 1, 1, 1), 1u);
+    EXPECT_EQ(dpp_agent_channel_tm_td_set(&dev(), 3, 0, 0), 1u);
 }
 
 TEST_F(AgentChannel, CarRateChoosesTheProfileLayout)
@@ -413,14 +399,14 @@ TEST_F(AgentChannel, CarRateChoosesTheProfileLayout)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(dpp_agent_channel_plcr_car_rate(&dev_, c.car_type, c.pkt_sign, c.profile, c.cfg), DPP_OK);
+        ASSERT_EQ(dpp_agent_channel_plcr_car_rate(&dev(), c.car_type, c.pkt_sign, c.profile, c.cfg), DPP_OK);
         EXPECT_EQ(only_message(8).body, c.body);
     }
-    EXPECT_EQ(bed_.car_pkt_rates(kSlot).size(), 1u);
-    EXPECT_EQ(bed_.car_rates(kSlot).size(), 3u);
+    EXPECT_EQ(bed().car_pkt_rates(kSlot).size(), 1u);
+    EXPECT_EQ(bed().car_rates(kSlot).size(), 3u);
     // profile beyond level C's pool: the firmware's byte 0
-    EXPECT_EQ(dpp_agent_channel_plcr_car_rate(&dev_, 2, 0, 32, &byte_cfg), 1u);
-    EXPECT_EQ(dpp_agent_channel_plcr_car_rate(&dev_, 2, 0, 31, nullptr), VEXA_RC_POINT_NULL);
+    EXPECT_EQ(dpp_agent_channel_plcr_car_rate(&dev(), 2, 0, 32, &byte_cfg), 1u);
+    EXPECT_EQ(dpp_agent_channel_plcr_car_rate(&dev(), 2, 0, 31, nullptr), VEXA_RC_POINT_NULL);
 }
 
 TEST_F(AgentChannel, HashKeyWriteAndRead)
@@ -429,16 +415,16 @@ TEST_F(AgentChannel, HashKeyWriteAndRead)
     for (uint32_t i = 0; i < 10; i++) {
         key[i] = 0x01020304u + 0x10101010u * i;
     }
-    ASSERT_EQ(dpp_agent_channel_ppu_thash_rsk(&dev_, DPP_PPU_THASH_RSK_WR, key), DPP_OK);
+    ASSERT_EQ(dpp_agent_channel_ppu_thash_rsk(&dev(), DPP_PPU_THASH_RSK_WR, key), DPP_OK);
     Body wr = head(44, 0, 14, 1, 0);
     for (uint32_t i = 0; i < 10; i++) {
         wr.u32(4 + 4 * i, key[i]);
     }
     EXPECT_EQ(only_message(4).body, wr.b);
-    EXPECT_EQ(bed_.rss_key(kSlot), std::vector<uint32_t>(key, key + 10));
+    EXPECT_EQ(bed().rss_key(kSlot), std::vector<uint32_t>(key, key + 10));
 
     uint32_t back[10] = {};
-    ASSERT_EQ(dpp_agent_channel_ppu_thash_rsk(&dev_, DPP_PPU_THASH_RSK_RD, back), DPP_OK);
+    ASSERT_EQ(dpp_agent_channel_ppu_thash_rsk(&dev(), DPP_PPU_THASH_RSK_RD, back), DPP_OK);
     EXPECT_EQ(only_message(40).body, head(44, 0, 14, 0, 0).b) << "a read sends a zero key";
     EXPECT_EQ(std::vector<uint32_t>(back, back + 10), std::vector<uint32_t>(key, key + 10));
 
@@ -447,15 +433,15 @@ TEST_F(AgentChannel, HashKeyWriteAndRead)
     f.oper = 1;
     f.effect = np_emu::AgentFault::Effect::force_result;
     f.value = 0x55;
-    bed_.add_agent_fault(f);
-    EXPECT_EQ(dpp_agent_channel_ppu_thash_rsk(&dev_, DPP_PPU_THASH_RSK_WR, key), 0x55u);
-    bed_.clear_agent_messages();
+    bed().add_agent_fault(f);
+    EXPECT_EQ(dpp_agent_channel_ppu_thash_rsk(&dev(), DPP_PPU_THASH_RSK_WR, key), 0x55u);
+    bed().clear_agent_messages();
 
     vxp_user_log_clear();
-    EXPECT_EQ(dpp_agent_channel_ppu_thash_rsk(&dev_, 2, key), VEXA_RC_VALUE_INVALID);
+    EXPECT_EQ(dpp_agent_channel_ppu_thash_rsk(&dev(), 2, key), VEXA_RC_VALUE_INVALID);
     EXPECT_TRUE(np_log_contains("[Error:VALUE[0x2] INVALID] [min=0x0,max=0x1]"));
-    EXPECT_EQ(dpp_agent_channel_ppu_thash_rsk(&dev_, 0, nullptr), VEXA_RC_POINT_NULL);
-    EXPECT_TRUE(bed_.agent_messages().empty());
+    EXPECT_EQ(dpp_agent_channel_ppu_thash_rsk(&dev(), 0, nullptr), VEXA_RC_POINT_NULL);
+    EXPECT_TRUE(bed().agent_messages().empty());
 }
 
 // ---- the exchange itself ---------------------------------------------------------
@@ -477,14 +463,14 @@ TEST_F(AgentChannel, ReplyLengthCopiesTheShorterOfBoth)
         uint32_t init[2] = {0x77665544, 0x33221100};
         uint32_t data[2];
         std::memcpy(data, init, sizeof(data));
-        ASSERT_EQ(dpp_agent_channel_reg_write(&dev_, 0, 3002, 8, 0x40, data), DPP_OK);
-        bed_.clear_agent_messages();
+        ASSERT_EQ(dpp_agent_channel_reg_write(&dev(), 0, 3002, 8, 0x40, data), DPP_OK);
+        bed().clear_agent_messages();
 
         np_emu::AgentFault f;
         f.type = 0;
         f.effect = np_emu::AgentFault::Effect::reply_len;
         f.value = c.reply_len;
-        bed_.add_agent_fault(f);
+        bed().add_agent_fault(f);
         DPP_AGENT_CHANNEL_REG_MSG_T msg{};
         msg.type = DPP_REG_MSG;
         msg.oper = DPP_RD;
@@ -494,7 +480,7 @@ TEST_F(AgentChannel, ReplyLengthCopiesTheShorterOfBoth)
         DPP_AGENT_CHANNEL_MSG_T wrap{sizeof(msg), &msg};
         uint8_t out[12 + 8];
         std::memset(out, 0xEE, sizeof(out));
-        ASSERT_EQ(dpp_agent_channel_sync_send(&dev_, &wrap, out, 12), DPP_OK);
+        ASSERT_EQ(dpp_agent_channel_sync_send(&dev(), &wrap, out, 12), DPP_OK);
         np_emu::AgentMessage m = only_message(12);
         EXPECT_EQ(le16(m.reply, 1), c.reply_len);
         std::vector<uint8_t> expect(sizeof(out), 0xEE);
@@ -521,14 +507,14 @@ TEST_F(AgentChannel, TransportAndMarkerFailures)
     transport.effect = np_emu::AgentFault::Effect::transport_error;
     transport.value = 0xFFFFFF92;
     transport.count = 2;
-    bed_.add_agent_fault(transport);
+    bed().add_agent_fault(transport);
     std::memset(out, 0xEE, sizeof(out));
-    EXPECT_EQ(dpp_agent_channel_sync_send(&dev_, &wrap, out, sizeof(out)), 0xFFFFFF92u);
+    EXPECT_EQ(dpp_agent_channel_sync_send(&dev(), &wrap, out, sizeof(out)), 0xFFFFFF92u);
     EXPECT_EQ(log_count("[ErrorCode:0xffffff92], dpp_agent_channel_sync_send Call crvx_bar_chan_sync_msg_send Fail!\n"),
               1u);
     EXPECT_EQ(out[0], 0xEE);
     // the wrappers turn any failure of the exchange into 1
-    EXPECT_EQ(dpp_agent_channel_plcr_profileid_release(&dev_, 0, 0, 3), DPP_ERR);
+    EXPECT_EQ(dpp_agent_channel_plcr_profileid_release(&dev(), 0, 0, 3), DPP_ERR);
     EXPECT_EQ(log_count("dpp_agent_channel_plcr_sync_send: dpp_agent_channel_sync_send failed\n"), 1u);
 
     np_emu::AgentFault marker;
@@ -536,22 +522,22 @@ TEST_F(AgentChannel, TransportAndMarkerFailures)
     marker.effect = np_emu::AgentFault::Effect::bad_marker;
     marker.value = 0xFE;
     marker.count = 2;
-    bed_.add_agent_fault(marker);
+    bed().add_agent_fault(marker);
     vxp_user_log_clear();
-    EXPECT_EQ(dpp_agent_channel_sync_send(&dev_, &wrap, out, sizeof(out)), DPP_ERR);
+    EXPECT_EQ(dpp_agent_channel_sync_send(&dev(), &wrap, out, sizeof(out)), DPP_ERR);
     EXPECT_EQ(log_count("dpp_agent_channel_sync_send: crvx_bar_chan_sync_msg_send failed.\n"), 1u);
     EXPECT_EQ(out[0], 0xEE);
-    EXPECT_EQ(dpp_agent_channel_plcr_profileid_release(&dev_, 0, 0, 3), DPP_ERR);
+    EXPECT_EQ(dpp_agent_channel_plcr_profileid_release(&dev(), 0, 0, 3), DPP_ERR);
 
     // a shaping message whose exchange fails
     np_emu::AgentFault shape;
     shape.type = 11;
     shape.effect = np_emu::AgentFault::Effect::bad_marker;
-    bed_.add_agent_fault(shape);
+    bed().add_agent_fault(shape);
     vxp_user_log_clear();
-    EXPECT_EQ(dpp_agent_channel_tm_port_shape(&dev_, 1, 1, 1, 1), DPP_ERR);
+    EXPECT_EQ(dpp_agent_channel_tm_port_shape(&dev(), 1, 1, 1, 1), DPP_ERR);
     EXPECT_EQ(log_count("dpp_agent_channel_tm_port_shape: dpp_agent_channel_sync_send failed\n"), 1u);
-    bed_.clear_agent_messages();
+    bed().clear_agent_messages();
 }
 
 // A handle whose channel was never set up must not reach the transport.
@@ -568,9 +554,9 @@ TEST_F(AgentChannel, RefusesAHandleWithoutChannel)
     vxp_user_log_clear();
     EXPECT_EQ(dpp_agent_channel_sync_send(&none, &wrap, &id, 8), VEXA_RC_POINT_NULL);
     EXPECT_TRUE(np_log_contains("[Error:POINT NULL] ! FUNCTION : dpp_agent_channel_sync_send!\n"));
-    EXPECT_EQ(dpp_agent_channel_sync_send(&dev_, nullptr, &id, 8), VEXA_RC_POINT_NULL);
-    EXPECT_EQ(dpp_agent_channel_sync_send(&dev_, &wrap, nullptr, 8), VEXA_RC_POINT_NULL);
-    EXPECT_TRUE(bed_.agent_messages().empty());
+    EXPECT_EQ(dpp_agent_channel_sync_send(&dev(), nullptr, &id, 8), VEXA_RC_POINT_NULL);
+    EXPECT_EQ(dpp_agent_channel_sync_send(&dev(), &wrap, nullptr, 8), VEXA_RC_POINT_NULL);
+    EXPECT_TRUE(bed().agent_messages().empty());
     EXPECT_EQ(g_vexa_malloc_num, allocated) << "no reply buffer left behind";
 }
 
@@ -579,22 +565,22 @@ TEST_F(AgentChannel, WindowAddressTracedAtDebug)
 {
     char line[80];
     std::snprintf(line, sizeof(line), "dpp_agent_channel_sync_send: in.virt_addr 0x%llx.\n",
-                  static_cast<unsigned long long>(dev_.pcie_channel.base_addr + 0x2000));
+                  static_cast<unsigned long long>(dev().pcie_channel.base_addr + 0x2000));
     vexa_comm_set_print_level(VEXA_TRACE_LEVEL_INFO);
-    ASSERT_EQ(dpp_agent_channel_tm_td_set(&dev_, 1, 2, 3), DPP_OK);
+    ASSERT_EQ(dpp_agent_channel_tm_td_set(&dev(), 1, 2, 3), DPP_OK);
     EXPECT_EQ(log_count(line), 0u);
     vexa_comm_set_print_level(VEXA_TRACE_LEVEL_DEBUG);
-    ASSERT_EQ(dpp_agent_channel_tm_td_set(&dev_, 1, 2, 3), DPP_OK);
+    ASSERT_EQ(dpp_agent_channel_tm_td_set(&dev(), 1, 2, 3), DPP_OK);
     EXPECT_EQ(log_count(line), 1u);
     EXPECT_TRUE(logged_by(line, "VEXA_COMM_TRACE_DEBUG"));
-    bed_.clear_agent_messages();
+    bed().clear_agent_messages();
 }
 
 TEST_F(AgentChannel, InitAndExitDoNothing)
 {
     EXPECT_EQ(dpp_agent_channel_init(), DPP_OK);
     EXPECT_EQ(dpp_agent_channel_exit(), DPP_OK);
-    EXPECT_TRUE(bed_.agent_messages().empty());
+    EXPECT_TRUE(bed().agent_messages().empty());
 }
 
 } // namespace

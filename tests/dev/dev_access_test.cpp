@@ -7,8 +7,8 @@
 #include "dpp_pci.h"
 
 using dev_test::Loaded;
-using dev_test::log_count;
-using dev_test::logged_by;
+using np_test::log_count;
+using np_test::logged_by;
 
 namespace {
 
@@ -139,7 +139,7 @@ TEST_F(DevAccess, DefaultRoutinesTranslateNpAddresses)
 {
     np_emu::PciFunction *fn = nullptr;
     DPP_DEV_T dev = open_pf(0, 0x0000, &fn);
-    bed_.clear_events();
+    bed().clear_events();
 
     uint32_t words[2] = {0x01234567, 0x089ABCDE};
     // queue 1's block: addr_h, addr_l
@@ -167,7 +167,7 @@ TEST_F(DevAccess, DefaultRoutinesTranslateNpAddresses)
     }
 
     std::vector<std::pair<uint64_t, uint32_t>> writes;
-    for (const auto &e : bed_.events()) {
+    for (const auto &e : bed().events()) {
         if (e.kind == np_emu::EventKind::mmio_write) {
             writes.emplace_back(e.addr, e.value);
         }
@@ -175,18 +175,18 @@ TEST_F(DevAccess, DefaultRoutinesTranslateNpAddresses)
     std::vector<std::pair<uint64_t, uint32_t>> expected = {
         {0x6020, 0x01234567}, {0x6024, 0x089ABCDE}, {0x6000, 0x0A0B0C0D}, {0x6040, 0x11}, {0x6044, 0x22}};
     EXPECT_EQ(writes, expected);
-    EXPECT_EQ(bed_.np_bar_reg(0, 0x2000020), 0x01234567u);
-    EXPECT_EQ(bed_.np_bar_reg(0, 0x2000024), 0x089ABCDEu);
+    EXPECT_EQ(bed().np_bar_reg(0, 0x2000020), 0x01234567u);
+    EXPECT_EQ(bed().np_bar_reg(0, 0x2000024), 0x089ABCDEu);
 
     uint32_t back[2] = {};
     ASSERT_EQ(dpp_dev_read_channel(&dev, 0x2000020, 2, back), DPP_OK);
     EXPECT_EQ(back[0], 0x01234567u);
     EXPECT_EQ(back[1], 0x089ABCDEu);
-    bed_.set_np_bar_reg(0, 0x200000C, 0x1E);   // queue 0 free count
+    bed().set_np_bar_reg(0, 0x200000C, 0x1E);   // queue 0 free count
     uint32_t one = 0;
     ASSERT_EQ(dpp_read(&dev, 0x200000C, &one), DPP_OK);
     EXPECT_EQ(one, 0x1Eu);
-    EXPECT_EQ(bed_.violations(), std::vector<std::string>{});
+    EXPECT_EQ(bed().violations(), std::vector<std::string>{});
     close_pf(0, 0x0000);
 }
 
@@ -216,11 +216,11 @@ TEST_F(DevAccess, ChannelRoutineChecks)
 
     // a handle without a channel never reaches the bus
     DPP_DEV_T none{};
-    bed_.clear_events();
+    bed().clear_events();
     EXPECT_EQ(dpp_write(&none, 0x2000000, &v), VEXA_RC_POINT_NULL);
     EXPECT_EQ(dpp_read(&none, 0x2000000, &v), VEXA_RC_POINT_NULL);
-    EXPECT_TRUE(bed_.events().empty());
-    EXPECT_EQ(bed_.violations(), std::vector<std::string>{});
+    EXPECT_TRUE(bed().events().empty());
+    EXPECT_EQ(bed().violations(), std::vector<std::string>{});
     close_pf(0, 0x0000);
 }
 
@@ -228,7 +228,7 @@ TEST_F(DevAccess, ChannelRoutineChecks)
 TEST_F(DevAccess, TimedOutReadIsOnlyNoted)
 {
     DPP_DEV_T dev = open_pf(0, 0x0000);
-    bed_.set_mmio_read_override_at(0x6010, 0xDADEDADE);
+    bed().set_mmio_read_override_at(0x6010, 0xDADEDADE);
     vexa_comm_set_print_level(VEXA_TRACE_LEVEL_DEBUG);
     vxp_user_log_clear();
     uint32_t v = 0;
@@ -239,8 +239,8 @@ TEST_F(DevAccess, TimedOutReadIsOnlyNoted)
                   static_cast<unsigned long long>(dev.pcie_channel.base_addr + 0x6010));
     EXPECT_EQ(log_count(line), 1u);
     EXPECT_EQ(log_count("dpp_dev_pcie_default_read: Read Addr:0x"), 1u);
-    EXPECT_EQ(bed_.violations(), std::vector<std::string>{});
-    bed_.clear_mmio_read_overrides();
+    EXPECT_EQ(bed().violations(), std::vector<std::string>{});
+    bed().clear_mmio_read_overrides();
     close_pf(0, 0x0000);
 }
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 using dev_test::Loaded;
-using dev_test::log_count;
-using dev_test::logged_by;
+using np_test::log_count;
+using np_test::logged_by;
 using dev_test::pf;
 
 namespace {
@@ -20,7 +20,7 @@ TEST_F(DevChannel, AddMapsBar0AndReadsThePcieId)
     opt.epid = 1;
     opt.func_num = 2;
     opt.pcie_id = 0x0A5C;
-    np_emu::PciFunction &fn = bed_.add_function(7, opt);
+    np_emu::PciFunction &fn = bed().add_function(7, opt);
     DPP_PF_INFO_T info = pf(7, 0x1200);
 
     ASSERT_EQ(dpp_dev_pcie_channel_add(&info, fn.dev()), DPP_OK);
@@ -52,7 +52,7 @@ TEST_F(DevChannel, AddMapsBar0AndReadsThePcieId)
     EXPECT_TRUE(np_log_contains("[dpp_dev_pcie_channel_del] slot: 7 vport: 0x1200 success.\n"));
     EXPECT_EQ(dpp_dev_get(&info, &dev), VEXA_RC_POINT_NULL);
     EXPECT_EQ(dpp_dev_pcie_channel_del(&info), VEXA_RC_POINT_NULL);
-    EXPECT_EQ(bed_.violations(), std::vector<std::string>{});
+    EXPECT_EQ(bed().violations(), std::vector<std::string>{});
 }
 
 TEST_F(DevChannel, DuplicateAddFailsAndLeavesTheChannelAlone)
@@ -62,7 +62,7 @@ TEST_F(DevChannel, DuplicateAddFailsAndLeavesTheChannelAlone)
     np_emu::FunctionOptions other;
     other.func_num = 1;
     other.pcie_id = 0x7777;
-    np_emu::PciFunction &second = bed_.add_function(3, other);
+    np_emu::PciFunction &second = bed().add_function(3, other);
 
     // the same PF through another vport of it, and through another device
     DPP_PF_INFO_T again = pf(3, 0x0105);
@@ -189,7 +189,7 @@ TEST_F(DevChannel, PcieIdDiscoveryFailuresUnmap)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        np_emu::PciFunction &fn = bed_.add_function(2, np_emu::FunctionOptions{});
+        np_emu::PciFunction &fn = bed().add_function(2, np_emu::FunctionOptions{});
         c.knob(fn);
         DPP_PF_INFO_T info = pf(2, 0x0000);
         vxp_user_log_clear();
@@ -200,14 +200,14 @@ TEST_F(DevChannel, PcieIdDiscoveryFailuresUnmap)
         DPP_DEV_T dev{};
         EXPECT_EQ(dpp_dev_get(&info, &dev), VEXA_RC_POINT_NULL);   // the channel stays free
     }
-    EXPECT_EQ(bed_.violations(), std::vector<std::string>{});
+    EXPECT_EQ(bed().violations(), std::vector<std::string>{});
 }
 
 TEST_F(DevChannel, LastTypeFiveCapabilityWins)
 {
     np_emu::FunctionOptions opt;
     opt.pcie_id = 0x1111;
-    np_emu::PciFunction &fn = bed_.add_function(0, opt);
+    np_emu::PciFunction &fn = bed().add_function(0, opt);
     fn.add_second_id_cap(0x2222);
     DPP_PF_INFO_T info = pf(0, 0x0000);
     ASSERT_EQ(dpp_dev_pcie_channel_add(&info, fn.dev()), DPP_OK);
@@ -219,7 +219,7 @@ TEST_F(DevChannel, LastTypeFiveCapabilityWins)
 
 TEST_F(DevChannel, ArgumentChecks)
 {
-    np_emu::PciFunction &fn = bed_.add_function(0, np_emu::FunctionOptions{});
+    np_emu::PciFunction &fn = bed().add_function(0, np_emu::FunctionOptions{});
     DPP_PF_INFO_T slot63 = pf(63, 0), slot64 = pf(64, 0);
     DPP_DEV_T dev{};
     EXPECT_EQ(dpp_dev_pcie_channel_add(nullptr, fn.dev()), VEXA_RC_POINT_NULL);

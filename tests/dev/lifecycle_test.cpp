@@ -7,7 +7,7 @@
 #include "dpp_np_init.h"
 #include "dpp_sdt_mgr.h"
 
-using dev_test::log_count;
+using np_test::log_count;
 using dev_test::pf;
 
 namespace {
@@ -60,27 +60,10 @@ void break_counts(const BrokenCounts &b)
 const char k_sdt_count_line[] = "[Error:VALUE[val0=0x0] INVALID] [val1=0x1] ! FUNCTION :dpp_sdt_mgr_destroy !\n";
 const char k_dev_count_line[] = "[Error:VALUE[val0=0x0] INVALID] [val1=0x1] ! FUNCTION :dpp_dev_del !\n";
 
-class Lifecycle : public ::testing::Test {
+// Nothing loaded: each scenario loads and unloads itself.
+class Lifecycle : public np_test::Fixture {
 protected:
-    void SetUp() override
-    {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
-        malloc_start_ = g_vexa_malloc_num;
-        live_start_ = vxp_user_kmalloc_live();
-        vxp_user_log_clear();
-    }
-
-    void TearDown() override
-    {
-        EXPECT_EQ(dpp_dev_mgr_get(), nullptr) << "each scenario ends unloaded";
-        EXPECT_EQ(vxp_user_kmalloc_live(), live_start_);
-        EXPECT_EQ(vxp_user_live_mappings(), 0u);
-        EXPECT_EQ(bed_.teardown_check(), std::vector<std::string>{});
-    }
-
-    np_emu::Bed bed_;
-    uint32_t malloc_start_ = 0;
-    int64_t live_start_ = 0;
+    Lifecycle() : Fixture({.load = np_test::Load::none, .pfs = 0}) {}
 };
 
 TEST_F(Lifecycle, LoadAndUnload)
@@ -98,30 +81,30 @@ TEST_F(Lifecycle, LoadAndUnload)
     EXPECT_EQ(mgr->p_dev_array[0]->access_type, DPP_DEV_ACCESS_TYPE_PCIE);
     EXPECT_EQ(mgr->p_dev_array[0]->p_pcie_write_fun, &dpp_dev_pcie_default_write);
     EXPECT_EQ(mgr->p_dev_array[0]->p_pcie_read_fun, &dpp_dev_pcie_default_read);
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start_ + 2);   // the device record and the SDT soft table
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start() + 2);   // the device record and the SDT soft table
     // load touches no hardware and sends nothing to the firmware
-    EXPECT_TRUE(bed_.events().empty());
-    EXPECT_TRUE(bed_.agent_messages().empty());
+    EXPECT_TRUE(bed().events().empty());
+    EXPECT_TRUE(bed().agent_messages().empty());
 
     vxp_user_log_clear();
     dpp_np_exit();
     EXPECT_EQ(log_count("[dpp_np_exit] start.\n"), 1u);
     EXPECT_EQ(log_count("[dpp_np_exit] success.\n"), 1u);
     EXPECT_EQ(log_count("Fail!"), 0u);
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start());
 
     // a second load in the same process starts from scratch
     vxp_user_log_clear();
     ASSERT_EQ(dpp_np_init(), 0);
     EXPECT_EQ(log_count("Dev is already initialized.\n"), 0u);
     dpp_np_exit();
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start());
 }
 
 TEST_F(Lifecycle, SecondDeviceInitReusesTheRecord)
 {
     ASSERT_EQ(dpp_np_init(), 0);
-    np_emu::PciFunction &fn = bed_.add_function(4, np_emu::FunctionOptions{});
+    np_emu::PciFunction &fn = bed().add_function(4, np_emu::FunctionOptions{});
     DPP_PF_INFO_T info = pf(4, 0x0000);
     ASSERT_EQ(dpp_dev_pcie_channel_add(&info, fn.dev()), DPP_OK);
     DPP_DEV_CFG_T *record = dpp_dev_mgr_get()->p_dev_array[0];
@@ -145,7 +128,7 @@ TEST_F(Lifecycle, SecondDeviceInitReusesTheRecord)
     ASSERT_EQ(vexa_comm_mutex_unlock(m), DPP_OK);
 
     dpp_np_exit();
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start());
 }
 
 TEST_F(Lifecycle, DeviceIdRange)
@@ -216,7 +199,7 @@ TEST_F(Lifecycle, DeviceAddAndDelete)
     EXPECT_EQ(dpp_dev_del(1), VEXA_RC_VALUE_INVALID);
     EXPECT_EQ(log_count("[Error:VALUE[val0=0x0] INVALID] [val1=0x1] ! FUNCTION :dpp_dev_del !\n"), 1u);
     EXPECT_EQ(dpp_dev_mgr_get()->p_dev_array[1], nullptr);
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start());
     dpp_dev_uninit();
 }
 
@@ -231,12 +214,12 @@ TEST_F(Lifecycle, FailedLoadUndoesItself)
     EXPECT_EQ(log_count("[ErrorCode:0x1201] !-- dpp_init Call dpp_dev_add Fail!\n"), 1u);
     EXPECT_EQ(log_count("[ErrorCode:0x1201] !-- dpp_np_init Call dpp_init Fail!\n"), 1u);
     EXPECT_EQ(dpp_dev_mgr_get(), nullptr);
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start());
 
     // and the next load works
     ASSERT_EQ(dpp_np_init(), 0);
     dpp_np_exit();
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start());
 }
 
 TEST_F(Lifecycle, FlowInitFlags)
@@ -272,7 +255,7 @@ TEST_F(Lifecycle, FlowInitFlags)
         EXPECT_EQ(dpp_flow_init_status[s], 0u) << s;
     }
     dpp_np_exit();
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start());
 }
 
 // Unload never stops: whichever teardown step fails, the later ones still
@@ -316,8 +299,8 @@ TEST_F(Lifecycle, UnloadRunsEveryStepPastAFailure)
         EXPECT_EQ(dpp_dtb_mgr_get(3, 0), nullptr);
         EXPECT_EQ(g_sdt_mgr.sdt_tbl_array[0], nullptr);
         EXPECT_EQ(dpp_dev_mgr_get(), nullptr);
-        EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
-        EXPECT_EQ(vxp_user_kmalloc_live(), live_start_);
+        EXPECT_EQ(g_vexa_malloc_num, malloc_start());
+        EXPECT_EQ(vxp_user_kmalloc_live(), kmalloc_live_start());
     }
 }
 
@@ -352,7 +335,7 @@ TEST_F(Lifecycle, DeviceUninitRunsEveryStepPastAFailure)
         EXPECT_EQ(g_sdt_mgr.sdt_tbl_array[0], nullptr);
         EXPECT_EQ(dpp_dev_mgr_get(), nullptr) << "the manager is reset";
         EXPECT_EQ(dpp_flow_init_status[7], 0u) << "the flow flags are cleared";
-        EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+        EXPECT_EQ(g_vexa_malloc_num, malloc_start());
     }
 }
 

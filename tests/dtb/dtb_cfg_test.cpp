@@ -22,9 +22,9 @@ TEST_F(DtbDev, KickWritesHighLowThenLength)
         {"last queue, cmd_vld not written", 127, {0, 0, 0, 0x20, 1, 0x0FFFFFFF}, 0x0FFFFFFF, 1, 0x20},
     };
     for (const auto &c : cases) {
-        bed.clear_events();
+        bed().clear_events();
         DPP_DTB_QUEUE_ITEM_INFO_T info = c.info;
-        ASSERT_EQ(dpp_dtb_queue_item_info_set(&dev, c.queue, &info), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_dtb_queue_item_info_set(&dev(), c.queue, &info), DPP_OK) << c.desc;
         auto w = writes();
         ASSERT_EQ(w.size(), 3u) << c.desc;
         EXPECT_EQ(w[0].addr, reg_off(c.queue, 0)) << c.desc;
@@ -33,7 +33,7 @@ TEST_F(DtbDev, KickWritesHighLowThenLength)
         EXPECT_EQ(w[1].value, c.want_l) << c.desc;
         EXPECT_EQ(w[2].addr, reg_off(c.queue, 2)) << c.desc << ": the length goes last";
         EXPECT_EQ(w[2].value, c.want_len) << c.desc;
-        EXPECT_TRUE(bed.agent_messages().empty()) << c.desc;
+        EXPECT_TRUE(bed().agent_messages().empty()) << c.desc;
     }
 }
 
@@ -54,38 +54,38 @@ TEST_F(DtbDev, KickArgumentChecksTouchNothing)
     };
     for (const auto &c : cases) {
         DPP_DTB_QUEUE_ITEM_INFO_T info = c.info;
-        EXPECT_EQ(dpp_dtb_queue_item_info_set(&dev, c.queue, &info), c.want) << c.desc;
+        EXPECT_EQ(dpp_dtb_queue_item_info_set(&dev(), c.queue, &info), c.want) << c.desc;
     }
-    EXPECT_EQ(dpp_dtb_queue_item_info_set(&dev, 0, nullptr), VEXA_RC_POINT_NULL);
+    EXPECT_EQ(dpp_dtb_queue_item_info_set(&dev(), 0, nullptr), VEXA_RC_POINT_NULL);
     DPP_DTB_QUEUE_ITEM_INFO_T ok{1, 0, 0, 1, 0, 0};
     EXPECT_EQ(dpp_dtb_queue_item_info_set(nullptr, 0, &ok), VEXA_RC_POINT_NULL);
-    DPP_DEV_T bad = dev;
+    DPP_DEV_T bad = dev();
     bad.device_id = 2;
     EXPECT_EQ(dpp_dtb_queue_item_info_set(&bad, 0, &ok), VEXA_RC_VALUE_INVALID);
     EXPECT_TRUE(writes().empty());
-    EXPECT_TRUE(bed.agent_messages().empty());
+    EXPECT_TRUE(bed().agent_messages().empty());
 }
 
 TEST_F(DtbDev, FreeCountAndFunctionBinding)
 {
     uint32_t n = 0;
-    ASSERT_EQ(dpp_dtb_queue_unused_item_num_get(&dev, 9, &n), DPP_OK);
+    ASSERT_EQ(dpp_dtb_queue_unused_item_num_get(&dev(), 9, &n), DPP_OK);
     EXPECT_EQ(n, 32u) << "reset value";
-    bed.force_dtb_free_count(0, 9, 0x1E);
-    ASSERT_EQ(dpp_dtb_queue_unused_item_num_get(&dev, 9, &n), DPP_OK);
+    bed().force_dtb_free_count(0, 9, 0x1E);
+    ASSERT_EQ(dpp_dtb_queue_unused_item_num_get(&dev(), 9, &n), DPP_OK);
     EXPECT_EQ(n, 30u);
-    bed.force_dtb_free_count(0, 9, -1);
+    bed().force_dtb_free_count(0, 9, -1);
 
     // 821: seven fields in register order
     DPP_DTB_QUEUE_VM_INFO_T vm{1, 1, 5, 0xAB, 0x0A, 1, 0};
-    bed.clear_events();
-    ASSERT_EQ(dpp_dtb_queue_vm_info_set(&dev, 9, &vm), DPP_OK);
+    bed().clear_events();
+    ASSERT_EQ(dpp_dtb_queue_vm_info_set(&dev(), 9, &vm), DPP_OK);
     auto w = writes();
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].addr, reg_off(9, 4));
     EXPECT_EQ(w[0].value, 0xC5AB0A20u);
     DPP_DTB_QUEUE_VM_INFO_T back{};
-    ASSERT_EQ(dpp_dtb_queue_vm_info_get(&dev, 9, &back), DPP_OK);
+    ASSERT_EQ(dpp_dtb_queue_vm_info_get(&dev(), 9, &back), DPP_OK);
     EXPECT_EQ(std::vector<uint32_t>({back.dbi_en, back.queue_en, back.epid, back.vfunc_num, back.vector,
                                      back.func_num, back.vfunc_active}),
               std::vector<uint32_t>({1, 1, 5, 0xAB, 0x0A, 1, 0}));
@@ -94,7 +94,7 @@ TEST_F(DtbDev, FreeCountAndFunctionBinding)
 TEST_F(DtbDev, EnableIsReadModifyWriteOfOneBit)
 {
     vexa_comm_set_print_level(VEXA_TRACE_LEVEL_INFO);
-    bed.set_np_bar_reg(0, kNp + 0x20 * 3 + 0x10, 0x85AB0A21);   // dbi_en, epid 5, ..., queue_en 0
+    bed().set_np_bar_reg(0, kNp + 0x20 * 3 + 0x10, 0x85AB0A21);   // dbi_en, epid 5, ..., queue_en 0
     struct Case {
         const char *desc;
         uint32_t enable;
@@ -109,15 +109,15 @@ TEST_F(DtbDev, EnableIsReadModifyWriteOfOneBit)
     };
     for (const auto &c : cases) {
         vxp_user_log_clear();
-        ASSERT_EQ(dpp_dtb_queue_enable_set(&dev, 3, c.enable), DPP_OK) << c.desc;
-        EXPECT_EQ(bed.np_bar_reg(0, kNp + 0x20 * 3 + 0x10), c.want_reg) << c.desc;
+        ASSERT_EQ(dpp_dtb_queue_enable_set(&dev(), 3, c.enable), DPP_OK) << c.desc;
+        EXPECT_EQ(bed().np_bar_reg(0, kNp + 0x20 * 3 + 0x10), c.want_reg) << c.desc;
         uint32_t en = 7;
-        ASSERT_EQ(dpp_dtb_queue_enable_get(&dev, 3, &en), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_dtb_queue_enable_get(&dev(), 3, &en), DPP_OK) << c.desc;
         EXPECT_EQ(en, c.enable) << c.desc;
         EXPECT_EQ(log_count(c.set_line), 1u) << c.desc;
         EXPECT_EQ(log_count(c.get_line), 1u) << c.desc;
     }
-    EXPECT_EQ(dpp_dtb_queue_enable_set(&dev, 3, 2), VEXA_RC_VALUE_INVALID);
+    EXPECT_EQ(dpp_dtb_queue_enable_set(&dev(), 3, 2), VEXA_RC_VALUE_INVALID);
 }
 
 // The event word is read, the queue's bit replaced, and the whole word
@@ -140,14 +140,14 @@ TEST_F(DtbDev, FinishEventReadModifyWrite)
         {"queue 127 on register 3", 127, 1, 4143, 0x300000C, 0x80000000, 0x80000000, 0},
     };
     for (const auto &c : cases) {
-        bed.set_agent_reg(0, c.reg_no, c.addr, {c.pending});
-        bed.clear_agent_messages();
+        bed().set_agent_reg(0, c.reg_no, c.addr, {c.pending});
+        bed().clear_agent_messages();
         if (c.value == 1) {
-            ASSERT_EQ(dpp_dtb_finish_interrupt_event_state_clr(&dev, c.queue), DPP_OK) << c.desc;
+            ASSERT_EQ(dpp_dtb_finish_interrupt_event_state_clr(&dev(), c.queue), DPP_OK) << c.desc;
         } else {
-            ASSERT_EQ(dpp_dtb_finish_interrupt_event_state_set(&dev, c.queue, 0), DPP_OK) << c.desc;
+            ASSERT_EQ(dpp_dtb_finish_interrupt_event_state_set(&dev(), c.queue, 0), DPP_OK) << c.desc;
         }
-        auto msgs = bed.agent_messages();
+        auto msgs = bed().agent_messages();
         ASSERT_EQ(msgs.size(), 2u) << c.desc;
         EXPECT_EQ(msgs[0].body[3], 1) << c.desc << ": read first";
         EXPECT_EQ(le32(msgs[0].body, 4), c.reg_no) << c.desc;
@@ -155,16 +155,16 @@ TEST_F(DtbDev, FinishEventReadModifyWrite)
         EXPECT_EQ(le32(msgs[1].body, 4), c.reg_no) << c.desc;
         EXPECT_EQ(le32(msgs[1].body, 8), c.addr) << c.desc;
         EXPECT_EQ(le32(msgs[1].body, 16), c.written) << c.desc;
-        EXPECT_EQ(bed.agent_reg(0, c.reg_no, c.addr), std::vector<uint32_t>{c.after}) << c.desc;
+        EXPECT_EQ(bed().agent_reg(0, c.reg_no, c.addr), std::vector<uint32_t>{c.after}) << c.desc;
     }
-    EXPECT_EQ(dpp_dtb_finish_interrupt_event_state_set(&dev, 1, 2), VEXA_RC_VALUE_INVALID);
+    EXPECT_EQ(dpp_dtb_finish_interrupt_event_state_set(&dev(), 1, 2), VEXA_RC_VALUE_INVALID);
 }
 
 TEST_F(DtbDev, FinishEventReadFailureWritesNothing)
 {
-    bed.add_agent_fault({0, 1, 4140, 0, 1, np_emu::AgentFault::Effect::force_result, 1});
-    EXPECT_NE(dpp_dtb_finish_interrupt_event_state_clr(&dev, 2), DPP_OK);
-    auto msgs = bed.agent_messages();
+    bed().add_agent_fault({0, 1, 4140, 0, 1, np_emu::AgentFault::Effect::force_result, 1});
+    EXPECT_NE(dpp_dtb_finish_interrupt_event_state_clr(&dev(), 2), DPP_OK);
+    auto msgs = bed().agent_messages();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].body[3], 1) << "only the read went out";
 }
@@ -176,19 +176,19 @@ TEST_F(DtbDev, DebugModeTest)
         DPP_STATUS want;
     } cases[] = {{0x5A, 1}, {0x5B, 0}, {0, 0}, {0x015A, 0}};
     for (const auto &c : cases) {
-        bed.set_agent_reg(0, 4156, 0x3000180, {c.value});
+        bed().set_agent_reg(0, 4156, 0x3000180, {c.value});
         uint32_t v = 0;
-        ASSERT_EQ(dpp_dtb_debug_mode_get(&dev, &v), DPP_OK);
+        ASSERT_EQ(dpp_dtb_debug_mode_get(&dev(), &v), DPP_OK);
         EXPECT_EQ(v, c.value);
-        EXPECT_EQ(dpp_dtb_mode_is_debug(&dev), c.want) << std::hex << c.value;
+        EXPECT_EQ(dpp_dtb_mode_is_debug(&dev()), c.want) << std::hex << c.value;
     }
     // a failed read answers with the read's status (which the caller
     // cannot tell from "debug" when that status is 1)
-    bed.add_agent_fault({0, 1, 4156, 0, 2, np_emu::AgentFault::Effect::force_result, 1});
+    bed().add_agent_fault({0, 1, 4156, 0, 2, np_emu::AgentFault::Effect::force_result, 1});
     uint32_t v = 0;
-    DPP_STATUS rc_get = dpp_dtb_debug_mode_get(&dev, &v);
+    DPP_STATUS rc_get = dpp_dtb_debug_mode_get(&dev(), &v);
     EXPECT_NE(rc_get, DPP_OK);
-    EXPECT_EQ(dpp_dtb_mode_is_debug(&dev), rc_get);
+    EXPECT_EQ(dpp_dtb_mode_is_debug(&dev()), rc_get);
 }
 
 TEST_F(DtbDev, AxiLastOperationFamilies)
@@ -234,55 +234,55 @@ TEST_F(DtbDev, AxiLastOperationFamilies)
         // address high, low, length, user, outstanding, errors at consecutive addresses
         const uint32_t image[6] = {0xA5, 0x00400010, 0x40, 0x8B230061, 0x3, 0x7};
         for (uint32_t k = 0; k < 6; k++) {
-            bed.set_agent_reg(0, c.first_reg + k, c.first_addr + 4 * k, {image[k]});
+            bed().set_agent_reg(0, c.first_reg + k, c.first_addr + 4 * k, {image[k]});
         }
-        bed.clear_agent_messages();
+        bed().clear_agent_messages();
         uint32_t h = 0, l = 0, n = 0, o = 0, err = 0;
         uint32_t user[5] = {};
-        ASSERT_EQ(c.get(&dev, &h, &l, &n, user, &o), DPP_OK) << c.desc;
+        ASSERT_EQ(c.get(&dev(), &h, &l, &n, user, &o), DPP_OK) << c.desc;
         EXPECT_EQ(h, 0xA5u) << c.desc;
         EXPECT_EQ(l, 0x00400010u) << c.desc;
         EXPECT_EQ(n, 0x40u) << c.desc;
         EXPECT_EQ(std::vector<uint32_t>(user, user + 5), std::vector<uint32_t>({1, 0xB, 0x23, 3, 1})) << c.desc;
-        auto msgs = bed.agent_messages();
+        auto msgs = bed().agent_messages();
         ASSERT_EQ(msgs.size(), 5u) << c.desc;
         for (uint32_t k = 0; k < 5; k++) {
             EXPECT_EQ(le32(msgs[k].body, 4), c.first_reg + k) << c.desc << ": reads in address order";
         }
-        ASSERT_EQ(c.err(&dev, &err), DPP_OK) << c.desc;
+        ASSERT_EQ(c.err(&dev(), &err), DPP_OK) << c.desc;
         EXPECT_EQ(err, 7u) << c.desc;
-        EXPECT_EQ(c.get(&dev, &h, &l, &n, nullptr, &o), VEXA_RC_POINT_NULL) << c.desc;
-        EXPECT_EQ(c.get(&dev, &h, &l, &n, user, nullptr), VEXA_RC_POINT_NULL) << c.desc;
-        EXPECT_EQ(c.err(&dev, nullptr), VEXA_RC_POINT_NULL) << c.desc;
+        EXPECT_EQ(c.get(&dev(), &h, &l, &n, nullptr, &o), VEXA_RC_POINT_NULL) << c.desc;
+        EXPECT_EQ(c.get(&dev(), &h, &l, &n, user, nullptr), VEXA_RC_POINT_NULL) << c.desc;
+        EXPECT_EQ(c.err(&dev(), nullptr), VEXA_RC_POINT_NULL) << c.desc;
     }
     // the outstanding count is the engine's own: pending jobs, here none
     uint32_t h = 0, l = 0, n = 0, o = 9;
     DPP_DTB_DTB_CFG_INFO_AXI_LAST_RD_TABLE_USER_T u{};
-    bed.set_agent_reg(0, 4161, 0x3000194, {0});
-    ASSERT_EQ(dpp_dtb_axi_last_rd_table_info_get(&dev, &h, &l, &n, &u, &o), DPP_OK);
+    bed().set_agent_reg(0, 4161, 0x3000194, {0});
+    ASSERT_EQ(dpp_dtb_axi_last_rd_table_info_get(&dev(), &h, &l, &n, &u, &o), DPP_OK);
     EXPECT_EQ(o, 0u);
 }
 
 TEST_F(DtbDev, StateRegistersReadInTheirOrder)
 {
     uint32_t v[5] = {};
-    ASSERT_EQ(dpp_dtb_state_info_get(&dev, &v[0], &v[1], &v[2], &v[3], &v[4]), DPP_OK);
+    ASSERT_EQ(dpp_dtb_state_info_get(&dev(), &v[0], &v[1], &v[2], &v[3], &v[4]), DPP_OK);
     EXPECT_EQ(std::vector<uint32_t>(v, v + 5), std::vector<uint32_t>({0x5, 0x80004, 0x20020, 0x1, 0x2A}))
         << "idle values: wr_ctrl, rd_table, rd_pd, wr_ddr, dump_cmd";
     std::vector<uint32_t> order;
-    for (const auto &m : bed.agent_messages()) {
+    for (const auto &m : bed().agent_messages()) {
         order.push_back(le32(m.body, 4));
     }
     EXPECT_EQ(order, std::vector<uint32_t>({4205, 4206, 4207, 4209, 4208}));
-    EXPECT_EQ(dpp_dtb_state_info_get(&dev, &v[0], &v[1], nullptr, &v[3], &v[4]), VEXA_RC_POINT_NULL);
+    EXPECT_EQ(dpp_dtb_state_info_get(&dev(), &v[0], &v[1], nullptr, &v[3], &v[4]), VEXA_RC_POINT_NULL);
 }
 
 // Non-idle state registers (F21) show CURRENT beside CORRECT.
 TEST_F(DtbDev, ChannelStatePrint)
 {
-    bed.set_agent_reg(0, 4205, 0x3000248, {0x7});
-    bed.set_agent_reg(0, 4207, 0x3000250, {0x20021});
-    ASSERT_EQ(diag_dpp_dtb_channels_state_info_prt(&dev), DPP_OK);
+    bed().set_agent_reg(0, 4205, 0x3000248, {0x7});
+    bed().set_agent_reg(0, 4207, 0x3000250, {0x20021});
+    ASSERT_EQ(diag_dpp_dtb_channels_state_info_prt(&dev()), DPP_OK);
     const char *lines[] = {
         "\n-------------- DTB CHANNEL STATE INFO  ----------------- \n",
         "----- REG ------------------- CURRENT  ------- CORRECT ----- \n",
@@ -302,11 +302,11 @@ TEST_F(DtbDev, ChannelStatePrint)
 
 TEST_F(DtbDev, AxiPrintsAndTheirOrder)
 {
-    bed.set_agent_reg(0, 4157, 0x3000184, {0xA5});
-    bed.set_agent_reg(0, 4160, 0x3000190, {0x8B230061});
-    bed.set_agent_reg(0, 4174, 0x30001CC, {0x2});
-    ASSERT_EQ(diag_dpp_dtb_axi_last_operate_info_prt(&dev), DPP_OK);
-    ASSERT_EQ(diag_dpp_dtb_channels_axi_resp_err_cnt_prt(&dev), DPP_OK);
+    bed().set_agent_reg(0, 4157, 0x3000184, {0xA5});
+    bed().set_agent_reg(0, 4160, 0x3000190, {0x8B230061});
+    bed().set_agent_reg(0, 4174, 0x30001CC, {0x2});
+    ASSERT_EQ(diag_dpp_dtb_axi_last_operate_info_prt(&dev()), DPP_OK);
+    ASSERT_EQ(diag_dpp_dtb_channels_axi_resp_err_cnt_prt(&dev()), DPP_OK);
     auto cnt = [](const char *name, const char *val) {
         char buf[128];
         std::snprintf(buf, sizeof(buf), "%-50s  : %18s\n", name, val);
@@ -352,18 +352,18 @@ TEST_F(DtbDev, AxiPrintsAndTheirOrder)
 
 TEST_F(DtbDev, DiagnosticStopsAtTheFirstFailingRead)
 {
-    bed.add_agent_fault({0, 1, 4206, 0, 1, np_emu::AgentFault::Effect::force_result, 1});
-    EXPECT_NE(diag_dpp_dtb_channels_state_info_prt(&dev), DPP_OK);
+    bed().add_agent_fault({0, 1, 4206, 0, 1, np_emu::AgentFault::Effect::force_result, 1});
+    EXPECT_NE(diag_dpp_dtb_channels_state_info_prt(&dev()), DPP_OK);
     EXPECT_EQ(log_count("DTB CHANNEL STATE INFO"), 0u);
     std::vector<uint32_t> order;
-    for (const auto &m : bed.agent_messages()) {
+    for (const auto &m : bed().agent_messages()) {
         order.push_back(le32(m.body, 4));
     }
     EXPECT_EQ(order, std::vector<uint32_t>({4205, 4206}));
 
-    bed.clear_agent_messages();
-    bed.add_agent_fault({0, 1, 4168, 0, 1, np_emu::AgentFault::Effect::force_result, 1});
-    EXPECT_NE(diag_dpp_dtb_channels_axi_resp_err_cnt_prt(&dev), DPP_OK);
+    bed().clear_agent_messages();
+    bed().add_agent_fault({0, 1, 4168, 0, 1, np_emu::AgentFault::Effect::force_result, 1});
+    EXPECT_NE(diag_dpp_dtb_channels_axi_resp_err_cnt_prt(&dev()), DPP_OK);
     EXPECT_EQ(log_count("cnt_axi_rd_pd_resp_err"), 0u);
     EXPECT_EQ(log_count("cnt_axi_wr_ctrl_resp_err"), 1u) << "lines before the failure are printed";
 }

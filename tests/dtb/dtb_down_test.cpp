@@ -25,9 +25,9 @@ TEST_F(DtbQueue, IssuePublishesPayloadMarkThenKick)
     };
     for (const auto &c : cases) {
         auto blk = eram64_block(c.commands, 0x1000 * c.element);
-        bed.clear_events();
-        bed.clear_dtb_jobs(0);
-        bed.set_dtb_queue_timing(0, q, 0, {Mode::hold, 0});
+        bed().clear_events();
+        bed().clear_dtb_jobs(0);
+        bed().set_dtb_queue_timing(0, queue(), 0, {Mode::hold, 0});
         uint32_t e = 99;
         ASSERT_EQ(issue(blk, &e), DPP_OK) << c.desc;
         EXPECT_EQ(e, c.element) << c.desc;
@@ -35,9 +35,9 @@ TEST_F(DtbQueue, IssuePublishesPayloadMarkThenKick)
         // the kick: high half, low half, then type and length
         uint64_t bus = down_elem_bus(e);
         std::vector<std::pair<uint64_t, uint32_t>> want = {
-            {reg_off(q, 0), static_cast<uint32_t>(bus >> 36)},
-            {reg_off(q, 1), static_cast<uint32_t>(bus >> 4)},
-            {reg_off(q, 2), c.commands},
+            {reg_off(queue(), 0), static_cast<uint32_t>(bus >> 36)},
+            {reg_off(queue(), 1), static_cast<uint32_t>(bus >> 4)},
+            {reg_off(queue(), 2), c.commands},
         };
         std::vector<std::pair<uint64_t, uint32_t>> got;
         for (const auto &w : writes()) {
@@ -46,7 +46,7 @@ TEST_F(DtbQueue, IssuePublishesPayloadMarkThenKick)
         EXPECT_EQ(got, want) << c.desc;
 
         // what the NP found at the kick: the mark, then the block unchanged
-        auto jobs = bed.dtb_jobs(0);
+        auto jobs = bed().dtb_jobs(0);
         ASSERT_EQ(jobs.size(), 1u) << c.desc;
         const DtbJob &j = jobs[0];
         EXPECT_FALSE(j.up) << c.desc;
@@ -61,9 +61,9 @@ TEST_F(DtbQueue, IssuePublishesPayloadMarkThenKick)
         EXPECT_EQ(down_ack(e), kAckBusy) << c.desc;
 
         // completion: the NP's word, then the host frees the element
-        bed.dtb_release(0, q, 1);
+        bed().dtb_release(0, queue(), 1);
         EXPECT_EQ(down_ack(e), kDownOk) << c.desc;
-        ASSERT_EQ(dpp_dtb_tab_down_success_status_check(&dev, q, e), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_dtb_tab_down_success_status_check(&dev(), queue(), e), DPP_OK) << c.desc;
         EXPECT_EQ(down_ack(e), 0u) << c.desc;
     }
 }
@@ -84,14 +84,14 @@ TEST_F(DtbQueue, DownLengthChecks)
         {"interrupt flag 2", 4, 2, VEXA_RC_VALUE_INVALID},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(dpp_dtb_tab_down_info_set(&dev, q, c.int_flag, c.words, words.data(), &e), c.want) << c.desc;
+        EXPECT_EQ(dpp_dtb_tab_down_info_set(&dev(), queue(), c.int_flag, c.words, words.data(), &e), c.want) << c.desc;
     }
-    EXPECT_EQ(dpp_dtb_tab_down_info_set(&dev, q, 0, 4, nullptr, &e), VEXA_RC_POINT_NULL);
-    EXPECT_EQ(dpp_dtb_tab_down_info_set(&dev, q, 0, 4, words.data(), nullptr), VEXA_RC_POINT_NULL);
+    EXPECT_EQ(dpp_dtb_tab_down_info_set(&dev(), queue(), 0, 4, nullptr, &e), VEXA_RC_POINT_NULL);
+    EXPECT_EQ(dpp_dtb_tab_down_info_set(&dev(), queue(), 0, 4, words.data(), nullptr), VEXA_RC_POINT_NULL);
     for (const auto &w : writes()) {
-        EXPECT_NE(w.addr, reg_off(q, 2)) << "no kick";
+        EXPECT_NE(w.addr, reg_off(queue(), 2)) << "no kick";
     }
-    EXPECT_TRUE(bed.dtb_jobs(0).empty());
+    EXPECT_TRUE(bed().dtb_jobs(0).empty());
     // the checks left every element free
     for (uint32_t i = 0; i < 32; i++) {
         EXPECT_EQ(down_ack(i), 0u) << i;
@@ -117,15 +117,15 @@ TEST_F(DtbQueue, CompletionStatusReachesTheWriter)
         {"status 0xFE", 0xFE, 0x5A5A5AFEu},
     };
     for (const auto &c : cases) {
-        bed.clear_dtb_jobs(0);
+        bed().clear_dtb_jobs(0);
         if (c.status >= 0) {
-            bed.force_dtb_status(0, q, 0, static_cast<uint8_t>(c.status));
+            bed().force_dtb_status(0, queue(), 0, static_cast<uint8_t>(c.status));
         }
         uint32_t e = 99;
         EXPECT_EQ(write_block(eram64_block(2), &e), c.want) << c.desc;
         EXPECT_LT(e, 32u) << c.desc;
         EXPECT_EQ(down_ack(e), 0u) << c.desc << ": the element is free again";
-        EXPECT_EQ(bed.dtb_jobs(0).size(), 1u) << c.desc << ": no re-issue";
+        EXPECT_EQ(bed().dtb_jobs(0).size(), 1u) << c.desc << ": no re-issue";
     }
 }
 
@@ -144,11 +144,11 @@ TEST_F(DtbQueue, WaitCountsOneMicrosecondWaits)
         {"never: 2001 waits", {Mode::never, 0}, DPP_RC_DTB_DOWN_TIMEOUT, 2001},
     };
     for (const auto &c : cases) {
-        bed.push_dtb_timing(0, q, 0, c.timing);
+        bed().push_dtb_timing(0, queue(), 0, c.timing);
         uint32_t e = 0;
         ASSERT_EQ(issue(eram64_block(1), &e), DPP_OK) << c.desc;
         uint64_t t0 = vxp_user_clock_now_us();
-        EXPECT_EQ(dpp_dtb_tab_down_success_status_check(&dev, q, e), c.want) << c.desc;
+        EXPECT_EQ(dpp_dtb_tab_down_success_status_check(&dev(), queue(), e), c.want) << c.desc;
         EXPECT_EQ(vxp_user_clock_now_us() - t0, c.elapsed) << c.desc;
     }
 }
@@ -156,13 +156,13 @@ TEST_F(DtbQueue, WaitCountsOneMicrosecondWaits)
 TEST_F(DtbQueue, TimeoutReissuesOnceOnANewElement)
 {
     vexa_comm_set_print_level(VEXA_TRACE_LEVEL_INFO);
-    bed.push_dtb_timing(0, q, 0, {Mode::never, 0});
+    bed().push_dtb_timing(0, queue(), 0, {Mode::never, 0});
     uint32_t e = 99;
     uint64_t t0 = vxp_user_clock_now_us();
     EXPECT_EQ(write_block(eram64_block(2), &e), DPP_OK);
     EXPECT_EQ(e, 1u) << "the second attempt took the next element";
     EXPECT_EQ(vxp_user_clock_now_us() - t0, 2001u + 3u);
-    auto jobs = bed.dtb_jobs(0);
+    auto jobs = bed().dtb_jobs(0);
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_EQ(jobs[0].state, DtbJob::State::dropped);
     EXPECT_EQ(jobs[1].element, down_elem_bus(1));
@@ -196,13 +196,13 @@ TEST_F(DtbQueue, TimeoutReissuesOnceOnANewElement)
 
 TEST_F(DtbQueue, SecondTimeoutIsReported)
 {
-    bed.set_dtb_queue_timing(0, q, 0, {Mode::never, 0});
+    bed().set_dtb_queue_timing(0, queue(), 0, {Mode::never, 0});
     uint32_t e = 99;
     uint64_t t0 = vxp_user_clock_now_us();
     EXPECT_EQ(write_block(eram64_block(1), &e), DPP_RC_DTB_DOWN_TIMEOUT);
     EXPECT_EQ(e, 1u);
     EXPECT_EQ(vxp_user_clock_now_us() - t0, 2u * 2001u);
-    EXPECT_EQ(bed.dtb_jobs(0).size(), 2u) << "exactly one re-issue";
+    EXPECT_EQ(bed().dtb_jobs(0).size(), 2u) << "exactly one re-issue";
     EXPECT_EQ(log_count("DTB DOWN TABLE OVERTIME, DOWN TABLE AGAIN----1!\n"), 1u);
     EXPECT_EQ(log_count("ack success is overtime!"), 2u);
 }
@@ -222,9 +222,9 @@ TEST_F(DtbQueue, LostKickAndFetchFaultAreRetried)
     for (const auto &c : cases) {
         vxp_user_log_clear();
         if (c.drop_kick) {
-            bed.drop_dtb_kicks(0, q, 1);
+            bed().drop_dtb_kicks(0, queue(), 1);
         } else {
-            bed.fail_dma_access(0, np_emu::DtbChannel::rd_table, 1);
+            bed().fail_dma_access(0, np_emu::DtbChannel::rd_table, 1);
         }
         uint32_t e = 99;
         EXPECT_EQ(write_block(eram64_block(1), &e), DPP_OK) << c.desc;
@@ -233,8 +233,8 @@ TEST_F(DtbQueue, LostKickAndFetchFaultAreRetried)
                       c.rd_table_err == 0 ? "0x00000000" : "0x00000001");
         EXPECT_EQ(log_count(line), 1u) << c.desc;
         if (!c.drop_kick) {
-            EXPECT_EQ(bed.violations().size(), 1u) << c.desc;
-            bed.clear_violations();
+            EXPECT_EQ(bed().violations().size(), 1u) << c.desc;
+            bed().clear_violations();
         }
     }
 }
@@ -243,7 +243,7 @@ TEST_F(DtbQueue, LostKickAndFetchFaultAreRetried)
 // host gave up; the probe takes that element back only then.
 TEST_F(DtbQueue, LateCompletionIsNotTakenByTheNextUser)
 {
-    bed.push_dtb_timing(0, q, 0, {Mode::late, 0});
+    bed().push_dtb_timing(0, queue(), 0, {Mode::late, 0});
     uint32_t e = 99;
     ASSERT_EQ(write_block(eram64_block(1), &e), DPP_OK);
     EXPECT_EQ(e, 1u);
@@ -258,14 +258,14 @@ TEST_F(DtbQueue, LateCompletionIsNotTakenByTheNextUser)
     EXPECT_EQ(e, 0u);
 
     // an element that never completes stays out of use until the ring is set up again
-    bed.push_dtb_timing(0, q, 0, {Mode::never, 0});
+    bed().push_dtb_timing(0, queue(), 0, {Mode::never, 0});
     ASSERT_EQ(write_block(eram64_block(1), &e), DPP_OK);
     EXPECT_EQ(e, 2u) << "element 1 timed out and was skipped over";
     for (uint32_t i = 0; i < 31; i++) {
         ASSERT_EQ(write_block(eram64_block(1), &e), DPP_OK);
         EXPECT_NE(e, 1u);
     }
-    ASSERT_EQ(dpp_dtb_down_channel_addr_set(&dev, q, block.dma_phy_addr, block.dma_vir_addr, 0), DPP_OK);
+    ASSERT_EQ(dpp_dtb_down_channel_addr_set(&dev(), queue(), block().dma_phy_addr, block().dma_vir_addr, 0), DPP_OK);
     ASSERT_EQ(write_block(eram64_block(1), &e), DPP_OK);
     ASSERT_EQ(write_block(eram64_block(1), &e), DPP_OK);
     EXPECT_EQ(e, 1u) << "ring init forgets what was given up";
@@ -276,19 +276,19 @@ TEST_F(DtbQueue, LateCompletionIsNotTakenByTheNextUser)
 // completion lands the probe takes it back instead of leaving it busy.
 TEST_F(DtbQueue, TimedOutElementIsGivenUpWhenItsPrintFails)
 {
-    bed.set_dtb_queue_timing(0, q, 0, {Mode::hold, 0});
+    bed().set_dtb_queue_timing(0, queue(), 0, {Mode::hold, 0});
     uint32_t e = 99;
     auto words = as_words(eram64_block(1));
-    ASSERT_EQ(dpp_dtb_tab_down_info_set(&dev, q, 0, static_cast<uint32_t>(words.size()), words.data(), &e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_down_info_set(&dev(), queue(), 0, static_cast<uint32_t>(words.size()), words.data(), &e), DPP_OK);
     ASSERT_EQ(e, 0u);
     vxp_user_kmalloc_fail_nth(1);
-    EXPECT_EQ(dpp_dtb_tab_down_success_status_check(&dev, q, e), 0xd0cu);
+    EXPECT_EQ(dpp_dtb_tab_down_success_status_check(&dev(), queue(), e), 0xd0cu);
     vxp_user_kmalloc_fail_nth(0);
     EXPECT_EQ(log_count("Alloc dtb item buffer faild!!!"), 1u);
     EXPECT_EQ(down_ack(0), kAckBusy);
 
-    bed.set_dtb_queue_timing(0, q, 0, {Mode::immediate, 0});
-    bed.dtb_release(0, q, 1);
+    bed().set_dtb_queue_timing(0, queue(), 0, {Mode::immediate, 0});
+    bed().dtb_release(0, queue(), 1);
     EXPECT_EQ(down_ack(0), kDownOk) << "the late completion landed";
     // elements 1..31, then the probe wraps and takes element 0 back
     for (uint32_t i = 1; i < 32; i++) {
@@ -303,62 +303,62 @@ TEST_F(DtbQueue, TimedOutElementIsGivenUpWhenItsPrintFails)
 // count left but every element marked the probe gives up (0xd05).
 TEST_F(DtbQueue, QueueFullAndItemBusy)
 {
-    bed.set_dtb_queue_timing(0, q, 0, {Mode::hold, 0});
+    bed().set_dtb_queue_timing(0, queue(), 0, {Mode::hold, 0});
     for (uint32_t i = 0; i < 32; i++) {
         uint32_t e = 99;
         ASSERT_EQ(issue(eram64_block(1), &e), DPP_OK) << i;
         EXPECT_EQ(e, i);
     }
     uint32_t n = 99;
-    ASSERT_EQ(dpp_dtb_queue_unused_item_num_get(&dev, q, &n), DPP_OK);
+    ASSERT_EQ(dpp_dtb_queue_unused_item_num_get(&dev(), queue(), &n), DPP_OK);
     EXPECT_EQ(n, 0u);
-    bed.clear_events();
+    bed().clear_events();
     uint32_t e = 99;
     EXPECT_EQ(issue(eram64_block(1), &e), DPP_RC_DTB_QUEUE_FULL);
     EXPECT_TRUE(writes().empty()) << "no kick";
 
     // one completion: the count is 1, but that element still holds its
     // completion word until its waiter takes it
-    bed.dtb_release(0, q, 1);
-    ASSERT_EQ(dpp_dtb_queue_unused_item_num_get(&dev, q, &n), DPP_OK);
+    bed().dtb_release(0, queue(), 1);
+    ASSERT_EQ(dpp_dtb_queue_unused_item_num_get(&dev(), queue(), &n), DPP_OK);
     EXPECT_EQ(n, 1u);
     EXPECT_EQ(issue(eram64_block(1), &e), DPP_RC_DTB_ITEM_BUSY);
     EXPECT_TRUE(writes().empty());
-    EXPECT_EQ(dpp_dtb_tab_up_free_item_get(&dev, q, &e), DPP_OK) << "the up ring is another ring";
-    ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev, q, e), DPP_OK);
+    EXPECT_EQ(dpp_dtb_tab_up_free_item_get(&dev(), queue(), &e), DPP_OK) << "the up ring is another ring";
+    ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev(), queue(), e), DPP_OK);
 
-    ASSERT_EQ(dpp_dtb_tab_down_success_status_check(&dev, q, 0), DPP_OK);
-    bed.dtb_release(0, q, 31);
+    ASSERT_EQ(dpp_dtb_tab_down_success_status_check(&dev(), queue(), 0), DPP_OK);
+    bed().dtb_release(0, queue(), 31);
     for (uint32_t i = 1; i < 32; i++) {
-        ASSERT_EQ(dpp_dtb_tab_down_success_status_check(&dev, q, i), DPP_OK) << i;
+        ASSERT_EQ(dpp_dtb_tab_down_success_status_check(&dev(), queue(), i), DPP_OK) << i;
     }
     ASSERT_EQ(issue(eram64_block(1), &e), DPP_OK);
     EXPECT_EQ(e, 0u) << "the probe went on from where it stopped";
-    bed.dtb_release(0, q, 1);
-    ASSERT_EQ(dpp_dtb_tab_down_success_status_check(&dev, q, e), DPP_OK);
+    bed().dtb_release(0, queue(), 1);
+    ASSERT_EQ(dpp_dtb_tab_down_success_status_check(&dev(), queue(), e), DPP_OK);
 }
 
 TEST_F(DtbQueue, DisabledAndUninitialisedQueues)
 {
-    ASSERT_EQ(dpp_dtb_queue_enable_set(&dev, q, 0), DPP_OK);
+    ASSERT_EQ(dpp_dtb_queue_enable_set(&dev(), queue(), 0), DPP_OK);
     vxp_user_log_clear();
-    bed.clear_events();
+    bed().clear_events();
     uint32_t e = 0;
     EXPECT_EQ(issue(eram64_block(1), &e), DPP_RC_DTB_QUEUE_NOT_ENABLE);
     EXPECT_EQ(log_count("the slot 0 queue 0 is not enable!"), 1u);
     for (const auto &w : writes()) {
-        EXPECT_NE(w.addr, reg_off(q, 2)) << "no kick";
+        EXPECT_NE(w.addr, reg_off(queue(), 2)) << "no kick";
     }
-    ASSERT_EQ(dpp_dtb_queue_enable_set(&dev, q, 1), DPP_OK);
+    ASSERT_EQ(dpp_dtb_queue_enable_set(&dev(), queue(), 1), DPP_OK);
 
     // an enabled queue the host never set up
-    ASSERT_EQ(dpp_dtb_queue_enable_set(&dev, 9, 1), DPP_OK);
+    ASSERT_EQ(dpp_dtb_queue_enable_set(&dev(), 9, 1), DPP_OK);
     vxp_user_log_clear();
     auto words = as_words(eram64_block(1));
-    EXPECT_EQ(dpp_dtb_tab_down_info_set(&dev, 9, 0, 4, words.data(), &e), DPP_RC_DTB_QUEUE_NOT_INIT);
+    EXPECT_EQ(dpp_dtb_tab_down_info_set(&dev(), 9, 0, 4, words.data(), &e), DPP_RC_DTB_QUEUE_NOT_INIT);
     EXPECT_EQ(log_count("dtb slot 0 queue 9 is not init.\n"), 1u);
-    ASSERT_EQ(dpp_dtb_queue_enable_set(&dev, 9, 0), DPP_OK);
-    EXPECT_TRUE(bed.dtb_jobs(0).empty());
+    ASSERT_EQ(dpp_dtb_queue_enable_set(&dev(), 9, 0), DPP_OK);
+    EXPECT_TRUE(bed().dtb_jobs(0).empty());
 }
 
 TEST_F(DtbQueue, PerformanceAndDebugSwitches)
@@ -373,7 +373,7 @@ TEST_F(DtbQueue, PerformanceAndDebugSwitches)
         {"hardware perf: kicked, not waited for", 0, 1, 0, true, 0},
         {"debug: not waited for, left marked", 0, 0, 1, true, kDownOk},
     };
-    bed.set_dtb_timing(0, {Mode::immediate, 0});
+    bed().set_dtb_timing(0, {Mode::immediate, 0});
     for (const auto &c : cases) {
         ASSERT_EQ(dpp_dtb_soft_perf_test_set(c.soft), DPP_OK);
         ASSERT_EQ(dpp_dtb_hardware_perf_test_set(c.hard), DPP_OK);
@@ -381,12 +381,12 @@ TEST_F(DtbQueue, PerformanceAndDebugSwitches)
         EXPECT_EQ(dpp_dtb_soft_perf_test_get(), c.soft);
         EXPECT_EQ(dpp_dtb_hardware_perf_test_get(), c.hard);
         EXPECT_EQ(dpp_dtb_debug_fun_get(), c.debug);
-        bed.clear_dtb_jobs(0);
+        bed().clear_dtb_jobs(0);
         uint32_t e = 99;
         uint64_t t0 = vxp_user_clock_now_us();
         EXPECT_EQ(write_block(eram64_block(1), &e), DPP_OK) << c.desc;
         EXPECT_EQ(vxp_user_clock_now_us(), t0) << c.desc << ": no wait";
-        EXPECT_EQ(bed.dtb_jobs(0).size(), c.kicked ? 1u : 0u) << c.desc;
+        EXPECT_EQ(bed().dtb_jobs(0).size(), c.kicked ? 1u : 0u) << c.desc;
         EXPECT_EQ(down_ack(e), c.ack_after) << c.desc;
     }
     restore_switches();
@@ -419,11 +419,11 @@ TEST_F(DtbQueue, TimeoutAndOtherSwitchGetters)
 
     // a shorter time-out takes effect at the next wait
     ASSERT_EQ(dpp_dtb_down_table_overtime_set(10), DPP_OK);
-    bed.push_dtb_timing(0, q, 0, {Mode::never, 0});
+    bed().push_dtb_timing(0, queue(), 0, {Mode::never, 0});
     uint32_t e = 0;
     ASSERT_EQ(issue(eram64_block(1), &e), DPP_OK);
     uint64_t t0 = vxp_user_clock_now_us();
-    EXPECT_EQ(dpp_dtb_tab_down_success_status_check(&dev, q, e), DPP_RC_DTB_DOWN_TIMEOUT);
+    EXPECT_EQ(dpp_dtb_tab_down_success_status_check(&dev(), queue(), e), DPP_RC_DTB_DOWN_TIMEOUT);
     EXPECT_EQ(vxp_user_clock_now_us() - t0, 11u);
 }
 
@@ -467,40 +467,40 @@ TEST_F(DtbQueue, PrintSwitchShowsTheElement)
 TEST_F(DtbQueue, InterruptModeClearsTheFinishEvent)
 {
     ASSERT_EQ(dpp_dtb_interrupt_status_set(1), DPP_OK);
-    bed.set_agent_reg(0, 4140, 0x3000000, {0});
-    bed.set_dtb_queue_timing(0, q, 0, {Mode::hold, 0});
+    bed().set_agent_reg(0, 4140, 0x3000000, {0});
+    bed().set_dtb_queue_timing(0, queue(), 0, {Mode::hold, 0});
     uint32_t e = 0;
     auto words = as_words(eram64_block(1));
-    ASSERT_EQ(dpp_dtb_tab_down_info_set(&dev, q, dpp_dtb_interrupt_status_get(), 4, words.data(), &e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_down_info_set(&dev(), queue(), dpp_dtb_interrupt_status_get(), 4, words.data(), &e), DPP_OK);
     auto w = writes();
     ASSERT_FALSE(w.empty());
     EXPECT_EQ(w.back().value, 0x20000001u) << "int_en with the kick";
-    bed.dtb_release(0, q, 1);
-    EXPECT_EQ(bed.agent_reg(0, 4140, 0x3000000), std::vector<uint32_t>{1u << q}) << "the NP flagged the queue";
-    ASSERT_EQ(dpp_dtb_tab_down_success_status_check(&dev, q, e), DPP_OK);
-    EXPECT_EQ(bed.agent_reg(0, 4140, 0x3000000), std::vector<uint32_t>{0}) << "cleared after the completion";
+    bed().dtb_release(0, queue(), 1);
+    EXPECT_EQ(bed().agent_reg(0, 4140, 0x3000000), std::vector<uint32_t>{1u << queue()}) << "the NP flagged the queue";
+    ASSERT_EQ(dpp_dtb_tab_down_success_status_check(&dev(), queue(), e), DPP_OK);
+    EXPECT_EQ(bed().agent_reg(0, 4140, 0x3000000), std::vector<uint32_t>{0}) << "cleared after the completion";
 
     // the down write issues in the same mode
-    bed.set_dtb_queue_timing(0, q, 0, {Mode::latency, 3});
-    bed.clear_events();
+    bed().set_dtb_queue_timing(0, queue(), 0, {Mode::latency, 3});
+    bed().clear_events();
     ASSERT_EQ(write_block(eram64_block(2), &e), DPP_OK);
     bool kicked = false;
     for (const auto &ev : writes()) {
-        kicked = kicked || (ev.addr == reg_off(q, 2) && ev.value == 0x20000002u);
+        kicked = kicked || (ev.addr == reg_off(queue(), 2) && ev.value == 0x20000002u);
     }
     EXPECT_TRUE(kicked);
-    EXPECT_EQ(bed.agent_reg(0, 4140, 0x3000000), std::vector<uint32_t>{0});
+    EXPECT_EQ(bed().agent_reg(0, 4140, 0x3000000), std::vector<uint32_t>{0});
 }
 
 TEST_F(DtbQueue, ElementPrints)
 {
     const uint32_t words[6] = {0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00, 0x01020304, 0x05060708};
-    ASSERT_EQ(dpp_dtb_item_buff_wr(&dev, q, 0, 2, 0, 6, words), DPP_OK);
-    ASSERT_EQ(dpp_dtb_item_ack_wr(&dev, q, 0, 2, 1, 0xCAFE0001), DPP_OK);
+    ASSERT_EQ(dpp_dtb_item_buff_wr(&dev(), queue(), 0, 2, 0, 6, words), DPP_OK);
+    ASSERT_EQ(dpp_dtb_item_ack_wr(&dev(), queue(), 0, 2, 1, 0xCAFE0001), DPP_OK);
     EXPECT_EQ(__builtin_bswap32(down_elem(2)[1]), 0xCAFE0001u) << "ack words are big-endian";
     EXPECT_EQ(down_elem(2)[4], 0x11223344u) << "payload is copied as given";
-    ASSERT_EQ(dpp_dtb_item_ack_prt(&dev, q, 0, 2), DPP_OK);
-    ASSERT_EQ(dpp_dtb_item_buff_prt(&dev, q, 0, 2, 6), DPP_OK);
+    ASSERT_EQ(dpp_dtb_item_ack_prt(&dev(), queue(), 0, 2), DPP_OK);
+    ASSERT_EQ(dpp_dtb_item_buff_prt(&dev(), queue(), 0, 2, 6), DPP_OK);
     // the payload read back converts each word
     const char *seq[] = {
         "\n=====> [DOWN TAB] BD INFO:",
@@ -522,11 +522,11 @@ TEST_F(DtbQueue, ElementPrints)
     }
     uint32_t before = g_vexa_malloc_num;
     vxp_user_kmalloc_fail_nth(1);
-    EXPECT_EQ(dpp_dtb_item_buff_prt(&dev, q, 0, 2, 6), DPP_RC_DTB_MEM_ALLOC);
+    EXPECT_EQ(dpp_dtb_item_buff_prt(&dev(), queue(), 0, 2, 6), DPP_RC_DTB_MEM_ALLOC);
     EXPECT_EQ(log_count("Alloc dtb item buffer faild!!!\n"), 1u);
     EXPECT_EQ(g_vexa_malloc_num, before);
-    EXPECT_EQ(dpp_dtb_item_buff_prt(&dev, q, 0, 2, 4097), VEXA_RC_VALUE_INVALID) << "never past the payload";
-    ASSERT_EQ(dpp_dtb_item_ack_wr(&dev, q, 0, 2, 1, 0), DPP_OK);
+    EXPECT_EQ(dpp_dtb_item_buff_prt(&dev(), queue(), 0, 2, 4097), VEXA_RC_VALUE_INVALID) << "never past the payload";
+    ASSERT_EQ(dpp_dtb_item_ack_wr(&dev(), queue(), 0, 2, 1, 0), DPP_OK);
 }
 
 } // namespace

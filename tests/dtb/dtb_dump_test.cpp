@@ -21,16 +21,6 @@ std::vector<uint8_t> rows(size_t n, uint8_t seed)
     return r;
 }
 
-// host words of the rows as the copy-out gives them: each big-endian word converted
-std::vector<uint32_t> rows_as_words(const std::vector<uint8_t> &r)
-{
-    std::vector<uint32_t> w;
-    for (size_t i = 0; i + 4 <= r.size(); i += 4) {
-        w.push_back(be32(r, i));
-    }
-    return w;
-}
-
 class DtbDump : public DtbQueue {
 protected:
     // reserve, describe an eRAM dump of `depth` rows to the element's
@@ -38,15 +28,15 @@ protected:
     uint32_t issue_dump(uint32_t depth, uint32_t *desc_dst = nullptr)
     {
         uint32_t e = 99;
-        EXPECT_EQ(dpp_dtb_tab_up_free_item_get(&dev, q, &e), DPP_OK);
+        EXPECT_EQ(dpp_dtb_tab_up_free_item_get(&dev(), queue(), &e), DPP_OK);
         uint32_t h = 0, l = 0;
-        EXPECT_EQ(dpp_dtb_tab_up_item_addr_get(&dev, q, e, &h, &l), DPP_OK);
+        EXPECT_EQ(dpp_dtb_tab_up_item_addr_get(&dev(), queue(), e, &h, &l), DPP_OK);
         if (desc_dst != nullptr) {
             desc_dst[0] = h;
             desc_dst[1] = l;
         }
         auto desc = as_words(eram_dump_cmd(0x100, depth, (uint64_t{h} << 32) | l));
-        EXPECT_EQ(dpp_dtb_tab_up_info_set(&dev, q, e, 0, depth * 4, 4, desc.data()), DPP_OK);
+        EXPECT_EQ(dpp_dtb_tab_up_info_set(&dev(), queue(), e, 0, depth * 4, 4, desc.data()), DPP_OK);
         return e;
     }
 };
@@ -54,8 +44,8 @@ protected:
 TEST_F(DtbDump, DumpIssueWaitAndCopyOut)
 {
     auto data = rows(2 * 16, 0x10);
-    bed.push_dtb_dump_data(0, q, data);
-    bed.set_dtb_queue_timing(0, q, 1, {Mode::hold, 0});
+    bed().push_dtb_dump_data(0, queue(), data);
+    bed().set_dtb_queue_timing(0, queue(), 1, {Mode::hold, 0});
 
     uint32_t dst[2] = {};
     uint32_t e = issue_dump(2, dst);
@@ -65,61 +55,61 @@ TEST_F(DtbDump, DumpIssueWaitAndCopyOut)
     // the kick: up, one unit
     auto w = writes();
     ASSERT_GE(w.size(), 3u);
-    EXPECT_EQ(w[w.size() - 3].addr, reg_off(q, 0));
+    EXPECT_EQ(w[w.size() - 3].addr, reg_off(queue(), 0));
     EXPECT_EQ(w[w.size() - 3].value, static_cast<uint32_t>(up_elem_bus(e) >> 36));
     EXPECT_EQ(w[w.size() - 2].value, static_cast<uint32_t>(up_elem_bus(e) >> 4));
-    EXPECT_EQ(w.back().addr, reg_off(q, 2));
+    EXPECT_EQ(w.back().addr, reg_off(queue(), 2));
     EXPECT_EQ(w.back().value, 0x40000001u);
-    auto jobs = bed.dtb_jobs(0);
+    auto jobs = bed().dtb_jobs(0);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_TRUE(jobs[0].up);
     EXPECT_EQ(jobs[0].ack_at_kick, kAckBusy);
     auto cmd = eram_dump_cmd(0x100, 2, up_elem_bus(e) + 16);
     EXPECT_EQ(std::vector<uint8_t>(jobs[0].element_at_kick.begin() + 16, jobs[0].element_at_kick.end()), cmd)
         << "the descriptor as written";
-    EXPECT_EQ(dpp_dtb_mgr_get(0, 0)->queue_info[q].tab_up.data_len[e], 8u);
+    EXPECT_EQ(dpp_dtb_mgr_get(0, 0)->queue_info[queue()].tab_up.data_len[e], 8u);
 
-    bed.dtb_release(0, q, 1);
+    bed().dtb_release(0, queue(), 1);
     EXPECT_EQ(up_ack(e), kUpOk);
-    ASSERT_EQ(dpp_dtb_tab_up_success_status_check(&dev, q, e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_success_status_check(&dev(), queue(), e), DPP_OK);
     EXPECT_EQ(up_ack(e), kUpOk) << "left for the copy";
     std::vector<uint32_t> out(8, 0xEEEEEEEE);
-    ASSERT_EQ(dpp_dtb_tab_up_data_get(&dev, q, e, 8, out.data()), DPP_OK);
-    EXPECT_EQ(out, rows_as_words(data));
+    ASSERT_EQ(dpp_dtb_tab_up_data_get(&dev(), queue(), e, 8, out.data()), DPP_OK);
+    EXPECT_EQ(out, be_words(data));
     EXPECT_EQ(up_ack(e), 0u) << "free after the copy";
 }
 
 TEST_F(DtbDump, UserDestinationIsReadOnceAndForgotten)
 {
     uint64_t phy = 0, vir = 0;
-    ASSERT_EQ(dtb_sdt_dump_dma_alloc(&dev, 0x1000, &phy, &vir), DPP_OK);
+    ASSERT_EQ(dtb_sdt_dump_dma_alloc(&dev(), 0x1000, &phy, &vir), DPP_OK);
     auto data = rows(4 * 16, 0x40);
-    bed.push_dtb_dump_data(0, q, data);
+    bed().push_dtb_dump_data(0, queue(), data);
 
     uint32_t e = 99;
-    ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&dev, q, &e), DPP_OK);
-    ASSERT_EQ(dpp_dtb_tab_up_item_user_addr_set(&dev, q, e, phy, vir), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&dev(), queue(), &e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_item_user_addr_set(&dev(), queue(), e, phy, vir), DPP_OK);
     uint32_t h = 0, l = 0;
-    ASSERT_EQ(dpp_dtb_tab_up_item_addr_get(&dev, q, e, &h, &l), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_item_addr_get(&dev(), queue(), e, &h, &l), DPP_OK);
     EXPECT_EQ((uint64_t{h} << 32) | l, phy);
-    ASSERT_EQ(dpp_dtb_tab_up_item_offset_addr_get(&dev, q, e, 0x30, &h, &l), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_item_offset_addr_get(&dev(), queue(), e, 0x30, &h, &l), DPP_OK);
     EXPECT_EQ((uint64_t{h} << 32) | l, phy + 0x30);
     uint32_t eh = 0, el = 0, dh = 0, dl = 0, th = 0, tl = 0;
-    ASSERT_EQ(dpp_dtb_dump_table_elemet_addr_get(&dev, q, e, &eh, &el, &dh, &dl, &th, &tl), DPP_OK);
+    ASSERT_EQ(dpp_dtb_dump_table_elemet_addr_get(&dev(), queue(), e, &eh, &el, &dh, &dl, &th, &tl), DPP_OK);
     EXPECT_EQ((uint64_t{eh} << 32) | el, up_elem_bus(e));
     EXPECT_EQ((uint64_t{dh} << 32) | dl, up_elem_bus(e) + 16);
     EXPECT_EQ((uint64_t{th} << 32) | tl, phy);
 
     auto desc = as_words(eram_dump_cmd(0, 4, phy));
-    ASSERT_EQ(dpp_dtb_tab_up_info_set(&dev, q, e, 0, 16, 4, desc.data()), DPP_OK);
-    ASSERT_EQ(dpp_dtb_tab_up_success_status_check(&dev, q, e), DPP_OK);
-    EXPECT_EQ(bed.dma_peek(0, phy, data.size()), data) << "the NP wrote the caller's buffer";
+    ASSERT_EQ(dpp_dtb_tab_up_info_set(&dev(), queue(), e, 0, 16, 4, desc.data()), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_success_status_check(&dev(), queue(), e), DPP_OK);
+    EXPECT_EQ(bed().dma_peek(0, phy, data.size()), data) << "the NP wrote the caller's buffer";
 
     // one read from the buffer; the next read is the element's own payload
     std::vector<uint32_t> first(16), second(4);
-    ASSERT_EQ(dpp_dtb_item_buff_rd(&dev, q, 1, e, 0, 16, first.data()), DPP_OK);
-    EXPECT_EQ(first, rows_as_words(data));
-    ASSERT_EQ(dpp_dtb_item_buff_rd(&dev, q, 1, e, 0, 4, second.data()), DPP_OK);
+    ASSERT_EQ(dpp_dtb_item_buff_rd(&dev(), queue(), 1, e, 0, 16, first.data()), DPP_OK);
+    EXPECT_EQ(first, be_words(data));
+    ASSERT_EQ(dpp_dtb_item_buff_rd(&dev(), queue(), 1, e, 0, 4, second.data()), DPP_OK);
     std::vector<uint8_t> raw(16);
     std::memcpy(raw.data(), up_elem(e) + 4, 16);
     std::vector<uint32_t> want_second;   // the element still holds the descriptor
@@ -128,28 +118,28 @@ TEST_F(DtbDump, UserDestinationIsReadOnceAndForgotten)
     }
     EXPECT_EQ(second, want_second);
 
-    ASSERT_EQ(dpp_dtb_tab_up_item_user_addr_clr(&dev, q, e), DPP_OK);
-    ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev, q, e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_item_user_addr_clr(&dev(), queue(), e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev(), queue(), e), DPP_OK);
     EXPECT_EQ(up_ack(e), 0u);
-    ASSERT_EQ(dtb_sdt_dump_dma_release(&dev, 0x1000, phy, vir), DPP_OK);
+    ASSERT_EQ(dtb_sdt_dump_dma_release(&dev(), 0x1000, phy, vir), DPP_OK);
 }
 
 // A destination left on an element never steers the next dump on it.
 TEST_F(DtbDump, ReservationClearsAnOldDestination)
 {
-    ASSERT_EQ(dpp_dtb_tab_up_item_user_addr_set(&dev, q, 0, 0xA5DEAD0000ull, 0x1234), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_item_user_addr_set(&dev(), queue(), 0, 0xA5DEAD0000ull, 0x1234), DPP_OK);
     uint32_t e = 99;
-    ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&dev, q, &e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&dev(), queue(), &e), DPP_OK);
     EXPECT_EQ(e, 0u);
     EXPECT_EQ(up_ack(e), kAckBusy) << "reserved";
-    const auto &user = dpp_dtb_mgr_get(0, 0)->queue_info[q].tab_up.user_addr[e];
+    const auto &user = dpp_dtb_mgr_get(0, 0)->queue_info[queue()].tab_up.user_addr[e];
     EXPECT_EQ(user.user_flag, 0u);
     EXPECT_EQ(user.phy_addr, 0u);
     EXPECT_EQ(user.vir_addr, 0u);
     uint32_t h = 0, l = 0;
-    ASSERT_EQ(dpp_dtb_tab_up_item_addr_get(&dev, q, e, &h, &l), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_item_addr_get(&dev(), queue(), e, &h, &l), DPP_OK);
     EXPECT_EQ((uint64_t{h} << 32) | l, up_elem_bus(e) + 16);
-    ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev, q, e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev(), queue(), e), DPP_OK);
 }
 
 // Only 0x555555FF completes a dump; the time-out returns 1 after the
@@ -157,14 +147,14 @@ TEST_F(DtbDump, ReservationClearsAnOldDestination)
 TEST_F(DtbDump, DumpTimeoutReturnsOne)
 {
     vexa_comm_set_print_level(VEXA_TRACE_LEVEL_INFO);
-    bed.set_dtb_queue_timing(0, q, 1, {Mode::never, 0});
+    bed().set_dtb_queue_timing(0, queue(), 1, {Mode::never, 0});
     uint32_t e = 99;
-    ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&dev, q, &e), DPP_OK);
-    ASSERT_EQ(dpp_dtb_tab_up_item_user_addr_set(&dev, q, e, 0xA5000F0000ull, 0x77770000ull), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&dev(), queue(), &e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_item_user_addr_set(&dev(), queue(), e, 0xA5000F0000ull, 0x77770000ull), DPP_OK);
     auto desc = as_words(eram_dump_cmd(0, 1, 0xA5000F0000ull));
-    ASSERT_EQ(dpp_dtb_tab_up_info_set(&dev, q, e, 0, 4, 4, desc.data()), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_info_set(&dev(), queue(), e, 0, 4, 4, desc.data()), DPP_OK);
     uint64_t t0 = vxp_user_clock_now_us();
-    EXPECT_EQ(dpp_dtb_tab_up_success_status_check(&dev, q, e), 1u);
+    EXPECT_EQ(dpp_dtb_tab_up_success_status_check(&dev(), queue(), e), 1u);
     EXPECT_EQ(vxp_user_clock_now_us() - t0, 5000001u);
     const char *seq[] = {
         "Error!!! dpp dtb dump slot [0] vport [0x0] queue [0] item [0] ack success is overtime!\n",
@@ -185,13 +175,13 @@ TEST_F(DtbDump, DumpTimeoutReturnsOne)
     std::snprintf(dest, sizeof(dest), "%-50s  : %18s\n", "element_table_info_addr_l", "0x000f0000");
     EXPECT_EQ(log_count(dest), 1u) << "the print names the destination";
     EXPECT_EQ(up_ack(e), kAckBusy) << "the element is given up, not freed";
-    EXPECT_EQ(dpp_dtb_mgr_get(0, 0)->queue_info[q].tab_up.user_addr[e].user_flag, 0u) << "destination forgotten";
+    EXPECT_EQ(dpp_dtb_mgr_get(0, 0)->queue_info[queue()].tab_up.user_addr[e].user_flag, 0u) << "destination forgotten";
 
     // the next reservation skips the element given up
     uint32_t next = 99;
-    ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&dev, q, &next), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&dev(), queue(), &next), DPP_OK);
     EXPECT_EQ(next, 1u);
-    ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev, q, next), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev(), queue(), next), DPP_OK);
 }
 
 TEST_F(DtbDump, WrongCompletionWordWaitsToTheTimeout)
@@ -202,32 +192,32 @@ TEST_F(DtbDump, WrongCompletionWordWaitsToTheTimeout)
         uint8_t status;
     } cases[] = {{"status 0x01", 0x01}, {"status 0x00", 0x00}, {"status 0xFE", 0xFE}};
     for (const auto &c : cases) {
-        bed.force_dtb_status(0, q, 1, c.status);
+        bed().force_dtb_status(0, queue(), 1, c.status);
         uint32_t e = issue_dump(1);
         uint64_t t0 = vxp_user_clock_now_us();
-        EXPECT_EQ(dpp_dtb_tab_up_success_status_check(&dev, q, e), 1u) << c.desc;
+        EXPECT_EQ(dpp_dtb_tab_up_success_status_check(&dev(), queue(), e), 1u) << c.desc;
         EXPECT_EQ(vxp_user_clock_now_us() - t0, 51u) << c.desc;
         EXPECT_EQ(up_ack(e), 0x55555500u | c.status) << c.desc;
     }
     // the NP is done with those elements: the probe takes them back in turn
     for (uint32_t i = 3; i < 32; i++) {
         uint32_t e = issue_dump(1);
-        ASSERT_EQ(dpp_dtb_tab_up_success_status_check(&dev, q, e), DPP_OK);
+        ASSERT_EQ(dpp_dtb_tab_up_success_status_check(&dev(), queue(), e), DPP_OK);
         std::vector<uint32_t> out(4);
-        ASSERT_EQ(dpp_dtb_tab_up_data_get(&dev, q, e, 4, out.data()), DPP_OK);
+        ASSERT_EQ(dpp_dtb_tab_up_data_get(&dev(), queue(), e, 4, out.data()), DPP_OK);
     }
     uint32_t e = 99;
-    ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&dev, q, &e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&dev(), queue(), &e), DPP_OK);
     EXPECT_EQ(e, 0u);
-    ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev, q, e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev(), queue(), e), DPP_OK);
 }
 
 TEST_F(DtbDump, UpIssueChecks)
 {
     uint32_t e = 99;
-    ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&dev, q, &e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&dev(), queue(), &e), DPP_OK);
     std::vector<uint32_t> desc(1028, 0);
-    bed.clear_events();
+    bed().clear_events();
     struct Case {
         const char *desc;
         uint32_t desc_len, int_flag;
@@ -238,28 +228,28 @@ TEST_F(DtbDump, UpIssueChecks)
         {"interrupt flag 2", 4, 2, VEXA_RC_VALUE_INVALID},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(dpp_dtb_tab_up_info_set(&dev, q, e, c.int_flag, 4, c.desc_len, desc.data()), c.want) << c.desc;
+        EXPECT_EQ(dpp_dtb_tab_up_info_set(&dev(), queue(), e, c.int_flag, 4, c.desc_len, desc.data()), c.want) << c.desc;
     }
-    EXPECT_EQ(dpp_dtb_tab_up_info_set(&dev, q, 32, 0, 4, 4, desc.data()), VEXA_RC_VALUE_INVALID);
-    EXPECT_EQ(dpp_dtb_tab_up_info_set(&dev, q, e, 0, 4, 4, nullptr), VEXA_RC_POINT_NULL);
+    EXPECT_EQ(dpp_dtb_tab_up_info_set(&dev(), queue(), 32, 0, 4, 4, desc.data()), VEXA_RC_VALUE_INVALID);
+    EXPECT_EQ(dpp_dtb_tab_up_info_set(&dev(), queue(), e, 0, 4, 4, nullptr), VEXA_RC_POINT_NULL);
 
-    ASSERT_EQ(dpp_dtb_queue_enable_set(&dev, q, 0), DPP_OK);
+    ASSERT_EQ(dpp_dtb_queue_enable_set(&dev(), queue(), 0), DPP_OK);
     vxp_user_log_clear();
-    EXPECT_EQ(dpp_dtb_tab_up_info_set(&dev, q, e, 0, 4, 4, desc.data()), DPP_RC_DTB_QUEUE_NOT_ENABLE);
+    EXPECT_EQ(dpp_dtb_tab_up_info_set(&dev(), queue(), e, 0, 4, 4, desc.data()), DPP_RC_DTB_QUEUE_NOT_ENABLE);
     long a = log_index("the slot 0 queue 0 is not enable!");
     long b = log_index("the queue 0 is not enable!");
     EXPECT_GE(a, 0);
     EXPECT_GT(b, a);
-    ASSERT_EQ(dpp_dtb_queue_enable_set(&dev, q, 1), DPP_OK);
+    ASSERT_EQ(dpp_dtb_queue_enable_set(&dev(), queue(), 1), DPP_OK);
     for (const auto &w : writes()) {
-        EXPECT_NE(w.addr, reg_off(q, 2)) << "no kick";
+        EXPECT_NE(w.addr, reg_off(queue(), 2)) << "no kick";
     }
 
     // a copy longer than the element's payload is refused
     std::vector<uint32_t> big(4097);
-    EXPECT_EQ(dpp_dtb_tab_up_data_get(&dev, q, e, 4097, big.data()), VEXA_RC_VALUE_INVALID);
+    EXPECT_EQ(dpp_dtb_tab_up_data_get(&dev(), queue(), e, 4097, big.data()), VEXA_RC_VALUE_INVALID);
     EXPECT_EQ(up_ack(e), kAckBusy);
-    ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev, q, e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev(), queue(), e), DPP_OK);
 }
 
 TEST_F(DtbDump, ReservationQueueFullAndBusy)
@@ -275,24 +265,24 @@ TEST_F(DtbDump, ReservationQueueFullAndBusy)
     // mark every up element as handed over
     for (uint32_t i = 0; i < 32; i++) {
         uint32_t e = 99;
-        ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&dev, q, &e), DPP_OK);
+        ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&dev(), queue(), &e), DPP_OK);
         EXPECT_EQ(e, i);
     }
     for (const auto &c : cases) {
-        bed.force_dtb_free_count(0, q, c.free_count);
+        bed().force_dtb_free_count(0, queue(), c.free_count);
         uint32_t e = 99;
-        EXPECT_EQ(dpp_dtb_tab_up_free_item_get(&dev, q, &e), c.want) << c.desc;
+        EXPECT_EQ(dpp_dtb_tab_up_free_item_get(&dev(), queue(), &e), c.want) << c.desc;
         EXPECT_EQ(e, 99u) << c.desc;
     }
-    bed.force_dtb_free_count(0, q, -1);
+    bed().force_dtb_free_count(0, queue(), -1);
     for (uint32_t i = 0; i < 32; i++) {
-        ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev, q, i), DPP_OK);
+        ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev(), queue(), i), DPP_OK);
     }
 }
 
 TEST_F(DtbDump, PerformanceSwitchesOnTheUpRing)
 {
-    bed.set_dtb_timing(0, {Mode::immediate, 0});
+    bed().set_dtb_timing(0, {Mode::immediate, 0});
     struct Case {
         const char *desc;
         uint32_t soft, hard;
@@ -304,42 +294,42 @@ TEST_F(DtbDump, PerformanceSwitchesOnTheUpRing)
     for (const auto &c : cases) {
         ASSERT_EQ(dpp_dtb_soft_perf_test_set(c.soft), DPP_OK);
         ASSERT_EQ(dpp_dtb_hardware_perf_test_set(c.hard), DPP_OK);
-        bed.clear_dtb_jobs(0);
+        bed().clear_dtb_jobs(0);
         auto data = rows(16, 0x80);
-        bed.push_dtb_dump_data(0, q, data);
+        bed().push_dtb_dump_data(0, queue(), data);
         uint32_t e = issue_dump(1);
-        EXPECT_EQ(bed.dtb_jobs(0).size(), 1u) << c.desc << ": the soft switch does not skip this kick";
-        ASSERT_EQ(dpp_dtb_tab_up_success_status_check(&dev, q, e), DPP_OK) << c.desc;
+        EXPECT_EQ(bed().dtb_jobs(0).size(), 1u) << c.desc << ": the soft switch does not skip this kick";
+        ASSERT_EQ(dpp_dtb_tab_up_success_status_check(&dev(), queue(), e), DPP_OK) << c.desc;
         EXPECT_EQ(up_ack(e), 0u) << c.desc;
         std::vector<uint32_t> out(4, 0xEEEEEEEE);
-        ASSERT_EQ(dpp_dtb_tab_up_data_get(&dev, q, e, 4, out.data()), DPP_OK) << c.desc;
-        EXPECT_EQ(out, c.copied ? rows_as_words(data) : std::vector<uint32_t>(4, 0xEEEEEEEE)) << c.desc;
+        ASSERT_EQ(dpp_dtb_tab_up_data_get(&dev(), queue(), e, 4, out.data()), DPP_OK) << c.desc;
+        EXPECT_EQ(out, c.copied ? be_words(data) : std::vector<uint32_t>(4, 0xEEEEEEEE)) << c.desc;
     }
     restore_switches();
 
     // the debug switch leaves a copied element marked
     ASSERT_EQ(dpp_dtb_debug_fun_enable(), DPP_OK);
     uint32_t e = issue_dump(1);
-    ASSERT_EQ(dpp_dtb_tab_up_success_status_check(&dev, q, e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_success_status_check(&dev(), queue(), e), DPP_OK);
     std::vector<uint32_t> out(4);
-    ASSERT_EQ(dpp_dtb_tab_up_data_get(&dev, q, e, 4, out.data()), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_data_get(&dev(), queue(), e, 4, out.data()), DPP_OK);
     EXPECT_EQ(up_ack(e), kUpOk);
     restore_switches();
-    ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev, q, e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_item_release(&dev(), queue(), e), DPP_OK);
 }
 
 // The byte-swap switch off: the copy-out hands the words over as they lie.
 TEST_F(DtbDump, CopyOutFollowsTheSwapSwitch)
 {
-    bed.set_dtb_timing(0, {Mode::immediate, 0});
+    bed().set_dtb_timing(0, {Mode::immediate, 0});
     auto data = rows(16, 0x21);
-    bed.push_dtb_dump_data(0, q, data);
+    bed().push_dtb_dump_data(0, queue(), data);
     uint32_t e = issue_dump(1);
-    ASSERT_EQ(dpp_dtb_tab_up_success_status_check(&dev, q, e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_tab_up_success_status_check(&dev(), queue(), e), DPP_OK);
     uint32_t saved = g_vexa_byte_swap_en;
     g_vexa_byte_swap_en = 0;
     std::vector<uint32_t> out(4);
-    DPP_STATUS rc = dpp_dtb_tab_up_data_get(&dev, q, e, 4, out.data());
+    DPP_STATUS rc = dpp_dtb_tab_up_data_get(&dev(), queue(), e, 4, out.data());
     g_vexa_byte_swap_en = saved;
     ASSERT_EQ(rc, DPP_OK);
     EXPECT_EQ(out, as_words(data));

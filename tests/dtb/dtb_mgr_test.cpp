@@ -16,7 +16,7 @@ TEST_F(DtbDev, ManagerCreateResetDestroy)
         const char *line;   // a log line the call must leave, or null
     } cases[] = {
         {"create again", dpp_dtb_mgr_create(0, 0), DPP_RC_DTB_MGR_EXIST, nullptr},
-        {"init again", dpp_dtb_init(&dev), DPP_OK, nullptr},
+        {"init again", dpp_dtb_init(&dev()), DPP_OK, nullptr},
         {"create slot 63 dev 1", dpp_dtb_mgr_create(63, 1), DPP_OK, "dpp_dtb_mgr_create:slot 63 dev 1 done!!!"},
         {"create slot 64", dpp_dtb_mgr_create(64, 0), VEXA_RC_VALUE_INVALID, nullptr},
         {"create dev 2", dpp_dtb_mgr_create(0, 2), VEXA_RC_VALUE_INVALID, nullptr},
@@ -65,29 +65,29 @@ TEST_F(DtbDev, ElementOperationsNeedManagerAndInit)
         const char *desc;
         DPP_STATUS rc;
     } missing[] = {
-        {"ack read", dpp_dtb_item_ack_rd(&dev, 0, 0, 0, 0, &v)},
-        {"down init", dpp_dtb_queue_down_init(&dev, 0, &cfg)},
-        {"search", dpp_dtb_queue_id_search_by_vport(&dev, arr, &v)},
-        {"queue free", dpp_dtb_queue_id_free(&dev, 0)},
-        {"user addr set", dpp_dtb_tab_up_item_user_addr_set(&dev, 0, 0, 1, 1)},
-        {"user addr clr", dpp_dtb_tab_up_item_user_addr_clr(&dev, 0, 0)},
+        {"ack read", dpp_dtb_item_ack_rd(&dev(), 0, 0, 0, 0, &v)},
+        {"down init", dpp_dtb_queue_down_init(&dev(), 0, &cfg)},
+        {"search", dpp_dtb_queue_id_search_by_vport(&dev(), arr, &v)},
+        {"queue free", dpp_dtb_queue_id_free(&dev(), 0)},
+        {"user addr set", dpp_dtb_tab_up_item_user_addr_set(&dev(), 0, 0, 1, 1)},
+        {"user addr clr", dpp_dtb_tab_up_item_user_addr_clr(&dev(), 0, 0)},
     };
     for (const auto &c : missing) {
         EXPECT_EQ(c.rc, DPP_RC_DTB_MGR_NOT_EXIST) << c.desc;
     }
     EXPECT_GE(log_count("slot 0 ErrorCode[0xd01]: DTB Manager is not exist!!!\n"), 6u);
-    ASSERT_EQ(dpp_dtb_init(&dev), DPP_OK);
+    ASSERT_EQ(dpp_dtb_init(&dev()), DPP_OK);
 
     vxp_user_log_clear();
     struct Uninit {
         const char *desc;
         DPP_STATUS rc;
     } uninit[] = {
-        {"ack read", dpp_dtb_item_ack_rd(&dev, 3, 1, 0, 0, &v)},
-        {"ack write", dpp_dtb_item_ack_wr(&dev, 3, 0, 0, 0, 0)},
-        {"buff read", dpp_dtb_item_buff_rd(&dev, 3, 0, 0, 0, 1, &v)},
-        {"up reservation", dpp_dtb_tab_up_free_item_get(&dev, 3, &v)},
-        {"copy out", dpp_dtb_tab_up_data_get(&dev, 3, 0, 1, &v)},
+        {"ack read", dpp_dtb_item_ack_rd(&dev(), 3, 1, 0, 0, &v)},
+        {"ack write", dpp_dtb_item_ack_wr(&dev(), 3, 0, 0, 0, 0)},
+        {"buff read", dpp_dtb_item_buff_rd(&dev(), 3, 0, 0, 0, 1, &v)},
+        {"up reservation", dpp_dtb_tab_up_free_item_get(&dev(), 3, &v)},
+        {"copy out", dpp_dtb_tab_up_data_get(&dev(), 3, 0, 1, &v)},
     };
     for (const auto &c : uninit) {
         EXPECT_EQ(c.rc, DPP_RC_DTB_QUEUE_NOT_INIT) << c.desc;
@@ -104,14 +104,14 @@ TEST_F(DtbDev, ElementIndexChecks)
         DPP_STATUS rc;
         DPP_STATUS want;
     } cases[] = {
-        {"queue 128", dpp_dtb_item_ack_rd(&dev, 128, 0, 0, 0, &v), VEXA_RC_VALUE_INVALID},
-        {"direction 2", dpp_dtb_item_ack_rd(&dev, 0, 2, 0, 0, &v), VEXA_RC_VALUE_INVALID},
-        {"element 32", dpp_dtb_item_ack_rd(&dev, 0, 0, 32, 0, &v), VEXA_RC_VALUE_INVALID},
-        {"word 4", dpp_dtb_item_ack_wr(&dev, 0, 0, 0, 4, 0), VEXA_RC_VALUE_INVALID},
-        {"null out", dpp_dtb_item_ack_rd(&dev, 0, 0, 0, 0, nullptr), VEXA_RC_POINT_NULL},
-        {"buff pos 4", dpp_dtb_item_buff_wr(&dev, 0, 0, 0, 4, 1, &v), VEXA_RC_VALUE_INVALID},
+        {"queue 128", dpp_dtb_item_ack_rd(&dev(), 128, 0, 0, 0, &v), VEXA_RC_VALUE_INVALID},
+        {"direction 2", dpp_dtb_item_ack_rd(&dev(), 0, 2, 0, 0, &v), VEXA_RC_VALUE_INVALID},
+        {"element 32", dpp_dtb_item_ack_rd(&dev(), 0, 0, 32, 0, &v), VEXA_RC_VALUE_INVALID},
+        {"word 4", dpp_dtb_item_ack_wr(&dev(), 0, 0, 0, 4, 0), VEXA_RC_VALUE_INVALID},
+        {"null out", dpp_dtb_item_ack_rd(&dev(), 0, 0, 0, 0, nullptr), VEXA_RC_POINT_NULL},
+        {"buff pos 4", dpp_dtb_item_buff_wr(&dev(), 0, 0, 0, 4, 1, &v), VEXA_RC_VALUE_INVALID},
         {"null handle", dpp_dtb_init(nullptr), VEXA_RC_POINT_NULL},
-        {"null address", dpp_dtb_wr32(&dev, 0, 1), VEXA_RC_POINT_NULL},
+        {"null address", dpp_dtb_wr32(&dev(), 0, 1), VEXA_RC_POINT_NULL},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(c.rc, c.want) << c.desc;
@@ -121,7 +121,7 @@ TEST_F(DtbDev, ElementIndexChecks)
 TEST_F(DtbDev, DestroyAllAtUnload)
 {
     // the unload path owns device 0: give the fixture's state back first
-    ASSERT_EQ(dpp_dev_pcie_channel_del(&pf), DPP_OK);
+    ASSERT_EQ(dpp_dev_pcie_channel_del(&pf_info()), DPP_OK);
     ASSERT_EQ(dpp_dtb_mgr_destory_all(), DPP_OK);
     ASSERT_EQ(dpp_uninit(0), DPP_OK);
 
@@ -137,11 +137,11 @@ TEST_F(DtbDev, DestroyAllAtUnload)
         }
     }
     EXPECT_EQ(log_count("dpp_dtb_mgr_destory:slot 5 dev 1 done!!!"), 1u);
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start());
 
     // what the fixture's TearDown gives back again
     ASSERT_EQ(dpp_init(0), DPP_OK);
-    ASSERT_EQ(dpp_dev_pcie_channel_add(&pf, fn->dev()), DPP_OK);
+    ASSERT_EQ(dpp_dev_pcie_channel_add(&pf_info(), fn().dev()), DPP_OK);
 }
 
 // Item size 0 is the default 16400 bytes; the ring is handed over free.
@@ -152,40 +152,40 @@ TEST_F(DtbQueue, RingGeometryAndInit)
         uint32_t element;
     } cases[] = {{0}, {1}, {31}};
     for (const auto &c : cases) {
-        ASSERT_EQ(dpp_dtb_down_table_elemet_addr_get(&dev, q, c.element, &h, &l, &th, &tl), DPP_OK);
+        ASSERT_EQ(dpp_dtb_down_table_elemet_addr_get(&dev(), queue(), c.element, &h, &l, &th, &tl), DPP_OK);
         uint64_t want = down_elem_bus(c.element);
         EXPECT_EQ((uint64_t{h} << 32) | l, want) << c.element;
         EXPECT_EQ((uint64_t{th} << 32) | tl, want + 16) << c.element;
     }
-    EXPECT_GT(block.dma_phy_addr >> 36, 0u) << "bus addresses exercise the high kick half";
-    EXPECT_NE(block.dma_phy_addr, block.dma_vir_addr);
+    EXPECT_GT(block().dma_phy_addr >> 36, 0u) << "bus addresses exercise the high kick half";
+    EXPECT_NE(block().dma_phy_addr, block().dma_vir_addr);
     for (uint32_t e = 0; e < 32; e++) {
         EXPECT_EQ(down_ack(e), 0u) << "no test pattern left in element " << e;
         EXPECT_EQ(up_ack(e), 0u) << e;
     }
     DPP_DTB_MGR_T *m = dpp_dtb_mgr_get(0, 0);
-    EXPECT_EQ(m->queue_info[q].tab_down.item_size, kItemSize);
-    EXPECT_EQ(m->queue_info[q].tab_up.item_size, kItemSize);
-    EXPECT_EQ(m->queue_info[q].init_flag, 1u);
-    EXPECT_EQ(m->queue_info[q].vport, 0u);
+    EXPECT_EQ(m->queue_info[queue()].tab_down.item_size, kItemSize);
+    EXPECT_EQ(m->queue_info[queue()].tab_up.item_size, kItemSize);
+    EXPECT_EQ(m->queue_info[queue()].init_flag, 1u);
+    EXPECT_EQ(m->queue_info[queue()].vport, 0u);
 
     // a custom element size is taken as given
-    ASSERT_EQ(dpp_dtb_down_channel_addr_set(&dev, q, block.dma_phy_addr, block.dma_vir_addr, 0x1010), DPP_OK);
-    ASSERT_EQ(dpp_dtb_down_table_elemet_addr_get(&dev, q, 2, &h, &l, &th, &tl), DPP_OK);
-    EXPECT_EQ((uint64_t{h} << 32) | l, block.dma_phy_addr + 2 * 0x1010);
+    ASSERT_EQ(dpp_dtb_down_channel_addr_set(&dev(), queue(), block().dma_phy_addr, block().dma_vir_addr, 0x1010), DPP_OK);
+    ASSERT_EQ(dpp_dtb_down_table_elemet_addr_get(&dev(), queue(), 2, &h, &l, &th, &tl), DPP_OK);
+    EXPECT_EQ((uint64_t{h} << 32) | l, block().dma_phy_addr + 2 * 0x1010);
     EXPECT_EQ(log_count("dtb slot [0] queue [0] down init success!!!\n"), 1u);
-    ASSERT_EQ(dpp_dtb_down_channel_addr_set(&dev, q, block.dma_phy_addr, block.dma_vir_addr, 0), DPP_OK);
+    ASSERT_EQ(dpp_dtb_down_channel_addr_set(&dev(), queue(), block().dma_phy_addr, block().dma_vir_addr, 0), DPP_OK);
 }
 
 // A ring whose memory cannot be tested is not left marked initialised, so
 // the lookup by vport does not find it.
 TEST_F(DtbDev, FailedRingInitLeavesQueueUnused)
 {
-    EXPECT_EQ(dpp_dtb_down_channel_addr_set(&dev, 6, 0xA500000000ull, 0, 0), VEXA_RC_POINT_NULL);
+    EXPECT_EQ(dpp_dtb_down_channel_addr_set(&dev(), 6, 0xA500000000ull, 0, 0), VEXA_RC_POINT_NULL);
     EXPECT_EQ(dpp_dtb_mgr_get(0, 0)->queue_info[6].init_flag, 0u);
     uint32_t arr[128] = {};
     uint32_t n = 9;
-    EXPECT_EQ(dpp_dtb_queue_id_search_by_vport(&dev, arr, &n), DPP_RC_DTB_VPORT_NO_QUEUE);
+    EXPECT_EQ(dpp_dtb_queue_id_search_by_vport(&dev(), arr, &n), DPP_RC_DTB_VPORT_NO_QUEUE);
     EXPECT_EQ(n, 0u);
     EXPECT_EQ(log_count("slot 0 ErrorCode[0xd14]: vport 0x0000 no queue not found!!!\n"), 1u);
 }
@@ -200,18 +200,18 @@ TEST_F(DtbDev, SearchByVport)
         uint16_t vport;
     } inits[] = {{7, 0x0000}, {3, 0x0000}, {5, 0x0100}, {100, 0x0000}};
     for (const auto &i : inits) {
-        DPP_DEV_T d = dev;
+        DPP_DEV_T d = dev();
         d.pcie_channel.vport = i.vport;
         ASSERT_EQ(dpp_dtb_down_channel_addr_set(&d, i.queue, 0xA500000000ull, vir, 0), DPP_OK);
     }
     uint32_t arr[128] = {};
     uint32_t n = 0;
-    ASSERT_EQ(dpp_dtb_queue_id_search_by_vport(&dev, arr, &n), DPP_OK);
+    ASSERT_EQ(dpp_dtb_queue_id_search_by_vport(&dev(), arr, &n), DPP_OK);
     EXPECT_EQ(std::vector<uint32_t>(arr, arr + n), std::vector<uint32_t>({3, 7, 100})) << "ascending";
     uint32_t first = 0;
-    ASSERT_EQ(dpp_dtb_queue_id_get(&dev, &first), DPP_OK);
+    ASSERT_EQ(dpp_dtb_queue_id_get(&dev(), &first), DPP_OK);
     EXPECT_EQ(first, 3u);
-    DPP_DEV_T other = dev;
+    DPP_DEV_T other = dev();
     other.pcie_channel.vport = 0x0100;
     ASSERT_EQ(dpp_dtb_queue_id_get(&other, &first), DPP_OK);
     EXPECT_EQ(first, 5u);
@@ -222,28 +222,28 @@ TEST_F(DtbDev, SearchByVport)
 
 TEST_F(DtbQueue, QueueFreeWaitsForTheHardware)
 {
-    bed.set_dtb_queue_timing(0, q, 0, {np_emu::DtbTiming::Mode::hold, 0});
+    bed().set_dtb_queue_timing(0, queue(), 0, {np_emu::DtbTiming::Mode::hold, 0});
     uint32_t e = 0;
     ASSERT_EQ(issue(eram64_block(1), &e), DPP_OK);
     DPP_DTB_MGR_T *m = dpp_dtb_mgr_get(0, 0);
-    m->queue_info[q].vector = 7;
+    m->queue_info[queue()].vector = 7;
 
-    EXPECT_EQ(dpp_dtb_queue_id_free(&dev, q), DPP_RC_DTB_QUEUE_BUSY);
-    EXPECT_EQ(m->queue_info[q].init_flag, 1u) << "nothing changed";
-    EXPECT_EQ(m->queue_info[q].tab_down.wr_index, 1u);
+    EXPECT_EQ(dpp_dtb_queue_id_free(&dev(), queue()), DPP_RC_DTB_QUEUE_BUSY);
+    EXPECT_EQ(m->queue_info[queue()].init_flag, 1u) << "nothing changed";
+    EXPECT_EQ(m->queue_info[queue()].tab_down.wr_index, 1u);
 
-    bed.dtb_release(0, q, 1);
-    ASSERT_EQ(dpp_dtb_tab_down_success_status_check(&dev, q, e), DPP_OK);
-    m->queue_info[q].tab_up.user_addr[3] = {1, 5, 6};
-    m->queue_info[q].tab_up.data_len[3] = 9;
-    ASSERT_EQ(dpp_dtb_queue_id_free(&dev, q), DPP_OK);
-    EXPECT_EQ(m->queue_info[q].init_flag, 0u);
-    EXPECT_EQ(m->queue_info[q].tab_down.start_vir_addr, 0u);
-    EXPECT_EQ(m->queue_info[q].tab_up.user_addr[3].user_flag, 0u);
-    EXPECT_EQ(m->queue_info[q].tab_up.data_len[3], 0u);
-    EXPECT_EQ(m->queue_info[q].vector, 7u) << "owner data stays";
+    bed().dtb_release(0, queue(), 1);
+    ASSERT_EQ(dpp_dtb_tab_down_success_status_check(&dev(), queue(), e), DPP_OK);
+    m->queue_info[queue()].tab_up.user_addr[3] = {1, 5, 6};
+    m->queue_info[queue()].tab_up.data_len[3] = 9;
+    ASSERT_EQ(dpp_dtb_queue_id_free(&dev(), queue()), DPP_OK);
+    EXPECT_EQ(m->queue_info[queue()].init_flag, 0u);
+    EXPECT_EQ(m->queue_info[queue()].tab_down.start_vir_addr, 0u);
+    EXPECT_EQ(m->queue_info[queue()].tab_up.user_addr[3].user_flag, 0u);
+    EXPECT_EQ(m->queue_info[queue()].tab_up.data_len[3], 0u);
+    EXPECT_EQ(m->queue_info[queue()].vector, 7u) << "owner data stays";
     // the fixture frees the queue once more: bind it again
-    ASSERT_EQ(dpp_dtb_down_channel_addr_set(&dev, q, block.dma_phy_addr, block.dma_vir_addr, 0), DPP_OK);
+    ASSERT_EQ(dpp_dtb_down_channel_addr_set(&dev(), queue(), block().dma_phy_addr, block().dma_vir_addr, 0), DPP_OK);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ TEST_F(Dtbq, RingsAreBoundAtTheBlockStartAndOneMegabyteFurther)
         uint32_t q = 0;
         ASSERT_EQ(dpp_dtb_queue_requst(&p.dev, DPP_DTB_QUEUE_NAME, 0x0000, &q), DPP_OK);
         if (c.place != 0) {
-            bed.set_dma_next_bus(0, c.place);
+            bed().set_dma_next_bus(0, c.place);
         }
         ASSERT_EQ(dpp_dtb_queue_dma_mem_alloc(&p.dev, q, kBlockSize), DPP_OK);
         DTB_QUEUE_DMA_ADDR_INFO blk{};
@@ -31,10 +31,10 @@ TEST_F(Dtbq, RingsAreBoundAtTheBlockStartAndOneMegabyteFurther)
             ASSERT_EQ(blk.dma_phy_addr, c.place);
         }
         // what the NP would find if the rings were left untouched
-        ASSERT_TRUE(bed.dma_poke(0, blk.dma_phy_addr, std::vector<uint8_t>(64, 0xEE)));
-        ASSERT_TRUE(bed.dma_poke(0, blk.dma_phy_addr + kUpRingOffset, std::vector<uint8_t>(64, 0xEE)));
+        ASSERT_TRUE(bed().dma_poke(0, blk.dma_phy_addr, std::vector<uint8_t>(64, 0xEE)));
+        ASSERT_TRUE(bed().dma_poke(0, blk.dma_phy_addr + kUpRingOffset, std::vector<uint8_t>(64, 0xEE)));
 
-        clear_observations();
+        fresh();
         uint64_t down_phy = blk.dma_phy_addr, up_phy = blk.dma_phy_addr + kUpRingOffset;
         ASSERT_EQ(dpp_dtb_queue_down_table_addr_set(&p.dev, q, down_phy, blk.dma_vir_addr), DPP_OK);
         ASSERT_EQ(dpp_dtb_queue_dump_table_addr_set(&p.dev, q, up_phy, blk.dma_vir_addr + kUpRingOffset), DPP_OK);
@@ -51,8 +51,8 @@ TEST_F(Dtbq, RingsAreBoundAtTheBlockStartAndOneMegabyteFurther)
             std::snprintf(line, sizeof(line), fmt, q, static_cast<unsigned long long>(v));
             EXPECT_TRUE(np_log_contains(line)) << line;
         }
-        EXPECT_EQ(bed.dma_peek(0, down_phy, 64), std::vector<uint8_t>(64, 0)) << "every down element starts free";
-        EXPECT_EQ(bed.dma_peek(0, up_phy, 64), std::vector<uint8_t>(64, 0)) << "every dump element starts free";
+        EXPECT_EQ(bed().dma_peek(0, down_phy, 64), std::vector<uint8_t>(64, 0)) << "every down element starts free";
+        EXPECT_EQ(bed().dma_peek(0, up_phy, 64), std::vector<uint8_t>(64, 0)) << "every dump element starts free";
 
         // a down block and a dump go to the elements the rings were bound to
         auto blk_words = as_words(eram64_cmd(0x1, 0x2));
@@ -63,14 +63,14 @@ TEST_F(Dtbq, RingsAreBoundAtTheBlockStartAndOneMegabyteFurther)
         uint32_t up = 99;
         ASSERT_EQ(dpp_dtb_tab_up_free_item_get(&p.dev, q, &up), DPP_OK);
         auto desc = as_words(eram_dump_cmd(0x10, 1, up_phy + 16));
-        bed.push_dtb_dump_data(0, q, std::vector<uint8_t>(16, 0x5C));
+        bed().push_dtb_dump_data(0, q, std::vector<uint8_t>(16, 0x5C));
         ASSERT_EQ(dpp_dtb_tab_up_info_set(&p.dev, q, up, 0, 4, 4, desc.data()), DPP_OK);
         ASSERT_EQ(dpp_dtb_tab_up_success_status_check(&p.dev, q, up), DPP_OK);
         uint32_t out[4] = {};
         ASSERT_EQ(dpp_dtb_tab_up_data_get(&p.dev, q, up, 4, out), DPP_OK);
         EXPECT_EQ(out[0], 0x5C5C5C5Cu);
 
-        auto jobs = bed.dtb_jobs(0);
+        auto jobs = bed().dtb_jobs(0);
         ASSERT_EQ(jobs.size(), 2u);
         EXPECT_FALSE(jobs[0].up);
         EXPECT_EQ(jobs[0].element, down_phy + uint64_t{e} * kItemSize);
@@ -79,10 +79,10 @@ TEST_F(Dtbq, RingsAreBoundAtTheBlockStartAndOneMegabyteFurther)
         EXPECT_EQ(jobs[1].element, up_phy + uint64_t{up} * kItemSize);
         EXPECT_EQ(jobs[1].completion, 0x555555FFu);
         // the kick registers carry the element's bus address split at bit 36
-        EXPECT_EQ(bed.np_bar_reg(0, kReg817 + kQueueStride * q), static_cast<uint32_t>(jobs[1].element >> 36));
-        EXPECT_EQ(bed.np_bar_reg(0, kReg817 + 4 + kQueueStride * q), static_cast<uint32_t>(jobs[1].element >> 4));
+        EXPECT_EQ(bed().np_bar_reg(0, kReg817 + kQueueStride * q), static_cast<uint32_t>(jobs[1].element >> 36));
+        EXPECT_EQ(bed().np_bar_reg(0, kReg817 + 4 + kQueueStride * q), static_cast<uint32_t>(jobs[1].element >> 4));
 
-        bed.clear_dtb_jobs(0);
+        bed().clear_dtb_jobs(0);
         tear_down(p, BroughtUp{q, blk});
     }
 }
@@ -109,7 +109,7 @@ TEST_F(Dtbq, UserInfoBindsTheQueueToTheVportsFunction)
         BroughtUp b;
         ASSERT_EQ(dpp_dtb_queue_requst(&p.dev, DPP_DTB_QUEUE_NAME, c.vport, &b.q), DPP_OK);
         ASSERT_EQ(reg821(0, b.q), kQueueEn);
-        clear_observations();
+        fresh();
         ASSERT_EQ(dpp_dtb_user_info_set(&p.dev, b.q, c.vport, c.vector), DPP_OK);
 
         EXPECT_EQ(reg821(0, b.q), reg821_image(1, 1, c.ep, c.vfunc_num, c.vector, c.func, c.vfunc_active));
@@ -158,7 +158,7 @@ TEST_F(Dtbq, UserInfoRefusesEndpointsWithoutAHardwareEndpoint)
         uint32_t q = 0;
         ASSERT_EQ(dpp_dtb_queue_requst(&p.dev, DPP_DTB_QUEUE_NAME, c.vport, &q), DPP_OK);
         uint32_t vport_before = dpp_dtb_mgr_get(0, 0)->queue_info[q].vport;
-        clear_observations();
+        fresh();
         EXPECT_EQ(dpp_dtb_user_info_set(&p.dev, q, c.vport, 0), 0x1205u);
         char line[96];
         std::snprintf(line, sizeof(line), "[Error:VALUE[0x%x] INVALID] [min=0x0,max=0x4]", c.epid);
@@ -191,10 +191,10 @@ TEST_F(Dtbq, UserInfoWithoutAManagerTouchesNothing)
     Pf &p = add_pf(0, 0, 0);
     DPP_DEV_T other = p.dev;
     other.pcie_channel.slot = 3;   // no manager was ever made for slot 3
-    clear_observations();
+    fresh();
     EXPECT_EQ(dpp_dtb_user_info_set(&other, 0, 0x0000, 0), 0xd01u);
     EXPECT_TRUE(np_log_contains("ErrorCode[0xd01]: DTB Manager is not exist!!!\n"));
-    EXPECT_TRUE(bed.events().empty()) << "no register access";
+    EXPECT_TRUE(bed().events().empty()) << "no register access";
     EXPECT_EQ(dpp_dtb_user_info_set(&p.dev, 128, 0x0000, 0), 0x1205u);
     EXPECT_EQ(dpp_dtb_user_info_set(nullptr, 0, 0x0000, 0), 0x1201u);
 }

@@ -23,7 +23,7 @@ protected:
         p = &add_pf(0, 0, 0);
         ASSERT_EQ(dpp_dtb_queue_requst(&p->dev, DPP_DTB_QUEUE_NAME, 0x0000, &q), DPP_OK);
         ASSERT_EQ(dpp_dev_dtb_opr_mutex_get(&p->dev, DPP_DEV_MUTEX_T_DTB_RB, q, &rb_mutex), DPP_OK);
-        clear_observations();
+        fresh();
     }
 
     void TearDown() override
@@ -233,7 +233,7 @@ TEST_F(DtbqRegistry, DumpElementAimedAtTheRegisteredBuffer)
     q = b.q;
     uint64_t phy = 0, vir = 0;
     ASSERT_EQ(dtb_sdt_dump_dma_alloc(&p->dev, 0x2000, &phy, &vir), DPP_OK);
-    ASSERT_TRUE(bed.dma_poke(0, phy, std::vector<uint8_t>(0x2000, 0xAB)));
+    ASSERT_TRUE(bed().dma_poke(0, phy, std::vector<uint8_t>(0x2000, 0xAB)));
 
     ASSERT_EQ(vexa_comm_mutex_lock(rb_mutex), DPP_OK);
     ASSERT_EQ(dpp_dtb_dump_sdt_addr_set(&p->dev, q, 76, phy, vir, 0x1000), DPP_OK);
@@ -246,8 +246,8 @@ TEST_F(DtbqRegistry, DumpElementAimedAtTheRegisteredBuffer)
     char line[64];
     std::snprintf(line, sizeof(line), "table up item queue_element_id is: %u.\n", e);
     EXPECT_TRUE(np_log_contains(line)) << line;
-    EXPECT_EQ(bed.dma_peek(0, phy, 0x1000), std::vector<uint8_t>(0x1000, 0)) << "zeroed over the registered size";
-    EXPECT_EQ(bed.dma_peek(0, phy + 0x1000, 0x1000), std::vector<uint8_t>(0x1000, 0xAB)) << "and no further";
+    EXPECT_EQ(bed().dma_peek(0, phy, 0x1000), std::vector<uint8_t>(0x1000, 0)) << "zeroed over the registered size";
+    EXPECT_EQ(bed().dma_peek(0, phy + 0x1000, 0x1000), std::vector<uint8_t>(0x1000, 0xAB)) << "and no further";
     EXPECT_EQ(up_ack(*p, b, e), kAckBusy);
     uint32_t h = 0, l = 0;
     ASSERT_EQ(dpp_dtb_tab_up_item_addr_get(&p->dev, q, e, &h, &l), DPP_OK);
@@ -257,15 +257,15 @@ TEST_F(DtbqRegistry, DumpElementAimedAtTheRegisteredBuffer)
     for (size_t i = 0; i < rows.size(); i++) {
         rows[i] = static_cast<uint8_t>(0x40 + i);
     }
-    bed.push_dtb_dump_data(0, q, rows);
+    bed().push_dtb_dump_data(0, q, rows);
     auto desc = as_words(eram_dump_cmd(0x20, 4, phy));
     ASSERT_EQ(dpp_dtb_tab_up_info_set(&p->dev, q, e, 0, 16, 4, desc.data()), DPP_OK);
     ASSERT_EQ(dpp_dtb_tab_up_success_status_check(&p->dev, q, e), DPP_OK);
     std::vector<uint32_t> out(16);
     ASSERT_EQ(dpp_dtb_tab_up_data_get(&p->dev, q, e, 16, out.data()), DPP_OK);
     EXPECT_EQ(out[0], 0x40414243u);
-    EXPECT_EQ(bed.dma_peek(0, phy, 64), rows);
-    auto jobs = bed.dtb_jobs(0);
+    EXPECT_EQ(bed().dma_peek(0, phy, 64), rows);
+    auto jobs = bed().dtb_jobs(0);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].element, b.block.dma_phy_addr + kUpRingOffset);
 
@@ -290,12 +290,12 @@ TEST_F(DtbqRegistry, DumpElementFailures)
     EXPECT_EQ(up_ack(*p, b, 0), 0u) << "no element reserved";
 
     ASSERT_EQ(dpp_dtb_dump_sdt_addr_set(&p->dev, q, 5, phy, vir, 0x1000), DPP_OK);
-    bed.force_dtb_free_count(0, q, 0);
+    bed().force_dtb_free_count(0, q, 0);
     vxp_user_log_clear();
     EXPECT_EQ(dpp_dtb_dump_addr_set(&p->dev, q, 5, &e), 0xd04u);
     EXPECT_TRUE(np_log_contains("!-- dpp_dtb_dump_addr_set Call dpp_dtb_tab_up_free_item_get Fail!"));
     EXPECT_EQ(e, 99u);
-    bed.force_dtb_free_count(0, q, -1);
+    bed().force_dtb_free_count(0, q, -1);
 
     ASSERT_EQ(dpp_dtb_dump_sdt_addr_clear(&p->dev, q, 5), DPP_OK);
     EXPECT_EQ(dtb_sdt_dump_dma_release(&p->dev, 0x1000, phy, vir), DPP_OK);
@@ -326,12 +326,12 @@ TEST_F(DtbqRegistry, DumpBufferLivesAsLongAsTheNpMayWriteIt)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.desc);
         std::vector<uint8_t> rows(32, c.time_out ? 0x77 : 0x33);
-        bed.push_dtb_dump_data(0, q, rows);
-        bed.set_dtb_queue_timing(0, q, 1, {c.time_out ? Mode::hold : Mode::immediate, 0});
+        bed().push_dtb_dump_data(0, q, rows);
+        bed().set_dtb_queue_timing(0, q, 1, {c.time_out ? Mode::hold : Mode::immediate, 0});
         ASSERT_EQ(dpp_dtb_dump_table_overtime_set(50), DPP_OK);
         uint64_t phy = 0, vir = 0;
         uint32_t e = 99;
-        size_t regions_before = bed.dma_regions(0).size();
+        size_t regions_before = bed().dma_regions(0).size();
         vxp_user_log_clear();
         {
             ASSERT_EQ(vexa_comm_mutex_lock(rb_mutex), DPP_OK);
@@ -340,7 +340,7 @@ TEST_F(DtbqRegistry, DumpBufferLivesAsLongAsTheNpMayWriteIt)
             phy = buf.phy_addr();
             vir = buf.vir_addr();
             EXPECT_EQ(registered_sdts(*p, q), std::vector<uint32_t>{130});
-            EXPECT_EQ(bed.dma_regions(0).size(), regions_before + 1);
+            EXPECT_EQ(bed().dma_regions(0).size(), regions_before + 1);
 
             ASSERT_EQ(dpp_dtb_dump_addr_set(&p->dev, q, 130, &e), DPP_OK);
             auto desc = as_words(eram_dump_cmd(0x30, 2, phy));
@@ -362,7 +362,7 @@ TEST_F(DtbqRegistry, DumpBufferLivesAsLongAsTheNpMayWriteIt)
         EXPECT_TRUE(registered_sdts(*p, q).empty()) << "registration cleared on the way out";
 
         bool live = false;
-        for (const auto &r : bed.dma_regions(0)) {
+        for (const auto &r : bed().dma_regions(0)) {
             live = live || r.bus == phy;
         }
         EXPECT_EQ(live, c.time_out);
@@ -380,10 +380,10 @@ TEST_F(DtbqRegistry, DumpBufferLivesAsLongAsTheNpMayWriteIt)
             EXPECT_NE(up_e, e);
             ASSERT_EQ(dpp_dtb_tab_up_item_release(&p->dev, q, up_e), DPP_OK);
             // the late completion lands in memory that is still there
-            bed.dtb_release(0, q, 1);
-            EXPECT_EQ(bed.dtb_pending(0, q), 0u);
-            EXPECT_EQ(bed.dma_peek(0, phy, rows.size()), rows);
-            EXPECT_EQ(bed.violations(), std::vector<std::string>{});
+            bed().dtb_release(0, q, 1);
+            EXPECT_EQ(bed().dtb_pending(0, q), 0u);
+            EXPECT_EQ(bed().dma_peek(0, phy, rows.size()), rows);
+            EXPECT_EQ(bed().violations(), std::vector<std::string>{});
             EXPECT_EQ(dtb_sdt_dump_dma_release(&p->dev, 0x4000, phy, vir), DPP_OK);
         }
     }
@@ -394,13 +394,13 @@ TEST_F(DtbqRegistry, DumpBufferAttachFailuresLeaveNothing)
 {
     uint64_t phy = 0xAA, vir = 0xBB;
     // no memory
-    bed.fail_dma_alloc(0, 1);
+    bed().fail_dma_alloc(0, 1);
     EXPECT_EQ(dpp_dtb_sdt_dump_buff_attach(&p->dev, q, 7, 0x1000, &phy, &vir), static_cast<DPP_STATUS>(-12));
     EXPECT_TRUE(registered_sdts(*p, q).empty());
     // no registry on a queue never requested: the buffer goes back
     EXPECT_EQ(dpp_dtb_sdt_dump_buff_attach(&p->dev, 9, 7, 0x1000, &phy, &vir), 0xd0bu);
     EXPECT_EQ(phy, 0xAAu);
-    EXPECT_TRUE(bed.dma_regions(0).empty());
+    EXPECT_TRUE(bed().dma_regions(0).empty());
     // detaching what was never attached
     EXPECT_EQ(dpp_dtb_sdt_dump_buff_detach(&p->dev, q, 7, DPP_OK), 0x1002u);
     {

@@ -24,13 +24,13 @@ TEST_F(Dtbq, ReleaseGivesTheQueueBackThenDropsRegistryAndBookkeeping)
     ASSERT_EQ(dpp_dtb_dump_sdt_addr_set(&p.dev, b.q, 3, phy, vir, 0x1000), DPP_OK);
 
     vexa_comm_set_print_level(VEXA_TRACE_LEVEL_INFO);
-    clear_observations();
+    fresh();
     ASSERT_EQ(dpp_dtb_queue_release(&p.dev, DPP_DTB_QUEUE_NAME, b.q), DPP_OK);
 
     auto msgs = dtb_messages();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].body, dtb_body(kOperRelease, "pf", 0, b.q));
-    EXPECT_FALSE(bed.dtb_queue(0, b.q).granted);
+    EXPECT_FALSE(bed().dtb_queue(0, b.q).granted);
     EXPECT_EQ(reg821(0, b.q), 0u) << "the firmware cleared the binding and the enable";
     EXPECT_EQ(registry(p, b.q).is_init, 0u);
     EXPECT_EQ(registry(p, b.q).tn_list.p_next, nullptr);
@@ -39,7 +39,7 @@ TEST_F(Dtbq, ReleaseGivesTheQueueBackThenDropsRegistryAndBookkeeping)
     EXPECT_TRUE(np_log_contains("dpp_dtb_queue_release:slot 0 name pf queue_id 0\n"));
 
     bool buffer_live = false;
-    for (const auto &r : bed.dma_regions(0)) {
+    for (const auto &r : bed().dma_regions(0)) {
         buffer_live = buffer_live || r.bus == phy;
     }
     EXPECT_TRUE(buffer_live) << "the registry never frees the buffers it names";
@@ -68,12 +68,12 @@ TEST_F(Dtbq, ReleaseRefusedByTheFirmwareTouchesNothing)
     ASSERT_EQ(dpp_dtb_dump_sdt_addr_set(&p.dev, b.q, 9, 0x1000, 0x2000, 0x40), DPP_OK);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.desc);
-        bed.clear_faults();
+        bed().clear_faults();
         if (c.force) {
-            bed.add_agent_fault({.type = kMsgDtb, .oper = kOperRelease,
+            bed().add_agent_fault({.type = kMsgDtb, .oper = kOperRelease,
                                  .effect = np_emu::AgentFault::Effect::force_result, .value = c.rc});
         }
-        clear_observations();
+        fresh();
         EXPECT_EQ(dpp_dtb_queue_release(&p.dev, c.name, c.queue), c.rc);
         if (c.line != nullptr) {
             EXPECT_TRUE(np_log_contains(c.line)) << c.line;
@@ -84,12 +84,12 @@ TEST_F(Dtbq, ReleaseRefusedByTheFirmwareTouchesNothing)
         EXPECT_TRUE(np_log_contains(callee)) << callee;
         EXPECT_FALSE(np_log_contains("dpp_dtb_queue_release:slot"));
 
-        EXPECT_TRUE(bed.dtb_queue(0, b.q).granted);
+        EXPECT_TRUE(bed().dtb_queue(0, b.q).granted);
         EXPECT_EQ(reg821(0, b.q), reg821_image(1, 1, 5, 0, 0, 0, 0));
         EXPECT_EQ(registered_sdts(p, b.q), std::vector<uint32_t>{9}) << "registry untouched";
         EXPECT_EQ(dpp_dtb_mgr_get(0, 0)->queue_info[b.q].init_flag, 1u) << "bookkeeping untouched";
     }
-    bed.clear_faults();
+    bed().clear_faults();
     tear_down(p, b);
 }
 
@@ -100,23 +100,23 @@ TEST_F(Dtbq, ReleaseWithAnElementInFlightFailsToFreeTheBookkeeping)
     Pf &p = add_pf(0, 0, 0);
     BroughtUp b = bring_up(p, 0x0000);
     ASSERT_EQ(dpp_dtb_dump_sdt_addr_set(&p.dev, b.q, 4, 0x1000, 0x2000, 0x40), DPP_OK);
-    bed.set_dtb_queue_timing(0, b.q, 0, {Mode::hold, 0});
+    bed().set_dtb_queue_timing(0, b.q, 0, {Mode::hold, 0});
     auto words = as_words(eram64_cmd(0x11, 0x22));
     uint32_t e = 99;
     ASSERT_EQ(dpp_dtb_tab_down_info_set(&p.dev, b.q, 0, 4, words.data(), &e), DPP_OK);
-    ASSERT_EQ(bed.dtb_pending(0, b.q), 1u);
+    ASSERT_EQ(bed().dtb_pending(0, b.q), 1u);
 
-    clear_observations();
+    fresh();
     EXPECT_EQ(dpp_dtb_queue_release(&p.dev, DPP_DTB_QUEUE_NAME, b.q), 0xd0au);
     EXPECT_TRUE(np_log_contains("[ErrorCode:0xd0a] !-- dpp_dtb_queue_release Call dpp_dtb_queue_id_free Fail!"));
     EXPECT_FALSE(np_log_contains("dpp_dtb_queue_release:slot"));
-    EXPECT_FALSE(bed.dtb_queue(0, b.q).granted) << "the firmware release is not undone";
+    EXPECT_FALSE(bed().dtb_queue(0, b.q).granted) << "the firmware release is not undone";
     EXPECT_EQ(registry(p, b.q).is_init, 0u) << "the registry went before the free";
     EXPECT_EQ(dpp_dtb_mgr_get(0, 0)->queue_info[b.q].init_flag, 1u);
 
     // the element completes; the bookkeeping can go now, then the memory
-    bed.dtb_release(0, b.q, 1);
-    EXPECT_EQ(bed.dtb_pending(0, b.q), 0u);
+    bed().dtb_release(0, b.q, 1);
+    EXPECT_EQ(bed().dtb_pending(0, b.q), 0u);
     EXPECT_EQ(dpp_dtb_queue_id_free(&p.dev, b.q), DPP_OK);
     EXPECT_EQ(dpp_dtb_queue_dma_mem_release(&p.dev, b.q), DPP_OK);
 }
@@ -139,10 +139,10 @@ TEST_F(Dtbq, RegistryDestructionWaitsForTheRegistryMutex)
         done = true;
     });
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (bed.dtb_queue(0, b.q).granted && std::chrono::steady_clock::now() < until) {
+    while (bed().dtb_queue(0, b.q).granted && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_FALSE(bed.dtb_queue(0, b.q).granted);
+    EXPECT_FALSE(bed().dtb_queue(0, b.q).granted);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(done.load()) << "the registry is not destroyed under its holder";
     EXPECT_EQ(registered_sdts(p, b.q), std::vector<uint32_t>{12});

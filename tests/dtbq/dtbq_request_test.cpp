@@ -25,7 +25,7 @@ TEST_F(Dtbq, RequestSendsPfNameAndVportAndSetsUpTheRegistry)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.desc);
         Pf &p = add_pf(0, c.epid, c.func);
-        clear_observations();
+        fresh();
         uint32_t q = 0xAAAA;
         ASSERT_EQ(dpp_dtb_queue_requst(&p.dev, DPP_DTB_QUEUE_NAME, c.vport, &q), DPP_OK);
         EXPECT_EQ(q, granted.size()) << "the firmware grants the lowest free queue";
@@ -35,7 +35,7 @@ TEST_F(Dtbq, RequestSendsPfNameAndVportAndSetsUpTheRegistry)
         EXPECT_EQ(msgs[0].body, dtb_body(kOperRequest, "pf", c.msg_vport, 0));
         EXPECT_EQ(msgs[0].fn, p.fn->index()) << "sent through the PF's own channel";
 
-        auto grant = bed.dtb_queue(0, q);
+        auto grant = bed().dtb_queue(0, q);
         EXPECT_TRUE(grant.granted);
         EXPECT_EQ(grant.name, "pf");
         EXPECT_EQ(grant.vport, c.msg_vport);
@@ -79,12 +79,12 @@ TEST_F(Dtbq, RequestRefusedByTheFirmwareLeavesNothingBehind)
     Pf &p = add_pf(0, 0, 0);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.desc);
-        bed.clear_faults();
-        bed.exhaust_dtb_queues(0, c.exhaust);
+        bed().clear_faults();
+        bed().exhaust_dtb_queues(0, c.exhaust);
         if (!c.exhaust) {
-            bed.add_agent_fault(c.fault);
+            bed().add_agent_fault(c.fault);
         }
-        clear_observations();
+        fresh();
         uint32_t q = 0xAAAA;
         EXPECT_EQ(dpp_dtb_queue_requst(&p.dev, DPP_DTB_QUEUE_NAME, 0x0000, &q), c.rc);
         EXPECT_EQ(q, 0xAAAAu) << "no queue handed out";
@@ -95,12 +95,12 @@ TEST_F(Dtbq, RequestRefusedByTheFirmwareLeavesNothingBehind)
         EXPECT_FALSE(np_log_contains("dpp_dtb_queue_requst:slot"));
         for (uint32_t i = 0; i < DPP_DTB_QUEUE_NUM_MAX; i++) {
             EXPECT_EQ(registry(p, i).is_init, 0u) << "queue " << i;
-            EXPECT_FALSE(bed.dtb_queue(0, i).granted) << "queue " << i;
+            EXPECT_FALSE(bed().dtb_queue(0, i).granted) << "queue " << i;
         }
     }
     // the device's dtb_mutex was given back on every path
-    bed.clear_faults();
-    bed.exhaust_dtb_queues(0, false);
+    bed().clear_faults();
+    bed().exhaust_dtb_queues(0, false);
     uint32_t q = 0xAAAA;
     ASSERT_EQ(dpp_dtb_queue_requst(&p.dev, DPP_DTB_QUEUE_NAME, 0x0000, &q), DPP_OK);
     EXPECT_EQ(dpp_dtb_queue_release(&p.dev, DPP_DTB_QUEUE_NAME, q), DPP_OK);
@@ -124,8 +124,8 @@ TEST_F(Dtbq, GrantedIdOutsideThePoolIsGivenBack)
     Pf &p = add_pf(0, 0, 0);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.desc);
-        bed.set_dtb_next_grant(0, c.id);
-        clear_observations();
+        bed().set_dtb_next_grant(0, c.id);
+        fresh();
         uint32_t q = 0xAAAA;
         ASSERT_EQ(dpp_dtb_queue_requst(&p.dev, DPP_DTB_QUEUE_NAME, 0x0000, &q), c.rc);
         auto msgs = dtb_messages();
@@ -140,7 +140,7 @@ TEST_F(Dtbq, GrantedIdOutsideThePoolIsGivenBack)
         ASSERT_EQ(msgs.size(), 2u) << "the request, then the release of the bad id";
         EXPECT_EQ(msgs[0].body, dtb_body(kOperRequest, "pf", 0, 0));
         EXPECT_EQ(msgs[1].body, dtb_body(kOperRelease, "pf", 0, c.id));
-        EXPECT_FALSE(bed.dtb_queue(0, c.id).granted) << "the firmware took it back";
+        EXPECT_FALSE(bed().dtb_queue(0, c.id).granted) << "the firmware took it back";
         char line[96];
         std::snprintf(line, sizeof(line), "[Error:VALUE[0x%x] INVALID] [min=0x0,max=0x7f]", c.id);
         EXPECT_TRUE(np_log_contains(line)) << line;
@@ -153,16 +153,16 @@ TEST_F(Dtbq, GrantedIdOutsideThePoolIsGivenBack)
 TEST_F(Dtbq, GivingBackABadIdThatTheFirmwareRefusesStillFails)
 {
     Pf &p = add_pf(0, 0, 0);
-    bed.set_dtb_next_grant(0, 200);
-    bed.add_agent_fault({.type = kMsgDtb, .oper = kOperRelease, .effect = np_emu::AgentFault::Effect::force_result,
+    bed().set_dtb_next_grant(0, 200);
+    bed().add_agent_fault({.type = kMsgDtb, .oper = kOperRelease, .effect = np_emu::AgentFault::Effect::force_result,
                          .value = 0x33});
-    clear_observations();
+    fresh();
     uint32_t q = 0xAAAA;
     EXPECT_EQ(dpp_dtb_queue_requst(&p.dev, DPP_DTB_QUEUE_NAME, 0x0000, &q), 0x1205u);
     EXPECT_EQ(q, 0xAAAAu);
     EXPECT_TRUE(np_log_contains(
         "[ErrorCode:0x33] !-- dpp_dtb_queue_requst Call dpp_agent_channel_dtb_queue_release Fail!"));
-    EXPECT_TRUE(bed.dtb_queue(0, 200).granted) << "the firmware kept it";
+    EXPECT_TRUE(bed().dtb_queue(0, 200).granted) << "the firmware kept it";
     // the test's own clean-up at the firmware
     EXPECT_EQ(dpp_agent_channel_dtb_queue_release(&p.dev, "pf", 200), DPP_OK);
     // and the dtb_mutex is free again
@@ -181,7 +181,7 @@ TEST_F(Dtbq, RequestAndReleaseArgumentChecksSendNothing)
         DPP_STATUS got;
         DPP_STATUS want;
     };
-    clear_observations();
+    fresh();
     const Case cases[] = {
         {"request, no handle", dpp_dtb_queue_requst(nullptr, "pf", 0, &q), 0x1201},
         {"request, no name", dpp_dtb_queue_requst(&p.dev, nullptr, 0, &q), 0x1201},
@@ -194,7 +194,7 @@ TEST_F(Dtbq, RequestAndReleaseArgumentChecksSendNothing)
     for (const Case &c : cases) {
         EXPECT_EQ(c.got, c.want) << c.desc;
     }
-    EXPECT_TRUE(bed.agent_messages().empty());
+    EXPECT_TRUE(bed().agent_messages().empty());
 }
 
 // A queue given back at the firmware without its registry being destroyed

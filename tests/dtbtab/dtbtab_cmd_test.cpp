@@ -1,29 +1,16 @@
 // Command encoding without a device: the field tables, the table-write and
 // dump encoders, the dump writers and their prints, the append of an entry
-// to a down block (with its in-place conversion) and the bounded block.
+// to a down block (with its in-place conversion) and the bounded block().
 #include "dtbtab_test_util.h"
 
 namespace {
 
 using namespace dtbtab_test;
 
-class DtbTabCmd : public ::testing::Test {
+// No adapter and nothing loaded: the encoders take device 0's handle only.
+class DtbTabCmd : public Fixture {
 protected:
-    uint32_t malloc_start = 0;
-    DPP_DEV_T dev{};
-
-    void SetUp() override
-    {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
-        malloc_start = g_vexa_malloc_num;
-        vxp_user_log_clear();
-    }
-    void TearDown() override
-    {
-        (void)dpp_dtb_prt_disable();
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
-        EXPECT_EQ(g_vexa_malloc_num, malloc_start);
-    }
+    DtbTabCmd() : Fixture({.adapter = false, .load = Load::none, .pfs = 0}) {}
 };
 
 // The layouts, field by field (msb, width), as the hardware defines them.
@@ -148,10 +135,10 @@ TEST_F(DtbTabCmd, KindDescriptorsAndRefusals)
         {"dump kind 4", dpp_dtb_write_dump_cmd(0, 4, form, buf.data()), 0x1205},
         {"dump without buffer", dpp_dtb_write_dump_cmd(0, DTB_DUMP_ERAM, form, nullptr), 0x1201},
         {"eRAM dump writer without device", dpp_dtb_smmu0_dump_info_write(nullptr, 0, 1, 0, 0, form), 0x1201},
-        {"DDR dump writer without buffer", dpp_dtb_smmu1_dump_info_write(&dev, 0, 1, 0, 0, nullptr), 0x1201},
-        {"ZCAM dump writer without buffer", dpp_dtb_zcam_dump_info_write(&dev, 0, 2, 1, 0, 0, nullptr), 0x1201},
-        {"eTCAM dump writer without info", dpp_dtb_etcam_dump_info_write(&dev, nullptr, 0, 0, form), 0x1201},
-        {"dump entry without entry", dpp_dtb_smmu0_dump_entry(&dev, 0, 1, 0, 0, nullptr), 0x1201},
+        {"DDR dump writer without buffer", dpp_dtb_smmu1_dump_info_write(&dev(), 0, 1, 0, 0, nullptr), 0x1201},
+        {"ZCAM dump writer without buffer", dpp_dtb_zcam_dump_info_write(&dev(), 0, 2, 1, 0, 0, nullptr), 0x1201},
+        {"eTCAM dump writer without info", dpp_dtb_etcam_dump_info_write(&dev(), nullptr, 0, 0, form), 0x1201},
+        {"dump entry without entry", dpp_dtb_smmu0_dump_entry(&dev(), 0, 1, 0, 0, nullptr), 0x1201},
     };
     for (const auto &r : refusals) {
         EXPECT_EQ(r.got, r.want) << r.desc;
@@ -172,24 +159,24 @@ TEST_F(DtbTabCmd, DumpWritersAndEntries)
     };
     ETCAM_DUMP_INFO_T et = {6, 0x1AB, 0xF0, 1, 3, 1};
     const Case cases[] = {
-        {"eRAM", [&](uint32_t *p) { return dpp_dtb_smmu0_dump_info_write(&dev, 0x12345, 7, h, l, p); },
-         [&](DPP_DTB_ENTRY_T *e) { return dpp_dtb_smmu0_dump_entry(&dev, 0x12345, 7, h, l, e); },
+        {"eRAM", [&](uint32_t *p) { return dpp_dtb_smmu0_dump_info_write(&dev(), 0x12345, 7, h, l, p); },
+         [&](DPP_DTB_ENTRY_T *e) { return dpp_dtb_smmu0_dump_entry(&dev(), 0x12345, 7, h, l, e); },
          pack({{127, 1, 1}, {126, 2, 0}, {106, 19, 0x12345}, {83, 20, 7}, {63, 32, h}, {31, 32, l}})},
-        {"DDR", [&](uint32_t *p) { return dpp_dtb_smmu1_dump_info_write(&dev, 0x2000400, 2, h, l, p); },
-         [&](DPP_DTB_ENTRY_T *e) { return dpp_dtb_smmu1_dump_entry(&dev, 0x2000400, 2, h, l, e); },
+        {"DDR", [&](uint32_t *p) { return dpp_dtb_smmu1_dump_info_write(&dev(), 0x2000400, 2, h, l, p); },
+         [&](DPP_DTB_ENTRY_T *e) { return dpp_dtb_smmu1_dump_entry(&dev(), 0x2000400, 2, h, l, e); },
          pack({{127, 1, 1}, {126, 2, 1}, {117, 30, 0x2000400}, {83, 20, 2}, {63, 32, h}, {31, 32, l}})},
         {"ZCAM 0x1ABCD: flag 1, zgroup 2, zblock 5, cell 1, sram 0x1CD",
-         [&](uint32_t *p) { return dpp_dtb_zcam_dump_info_write(&dev, 0x1ABCD, 2, 4, h, l, p); },
-         [&](DPP_DTB_ENTRY_T *e) { return dpp_dtb_zcam_dump_entry(&dev, 0x1ABCD, 2, 4, h, l, e); },
+         [&](uint32_t *p) { return dpp_dtb_zcam_dump_info_write(&dev(), 0x1ABCD, 2, 4, h, l, p); },
+         [&](DPP_DTB_ENTRY_T *e) { return dpp_dtb_zcam_dump_entry(&dev(), 0x1ABCD, 2, 4, h, l, e); },
          pack({{127, 1, 1}, {126, 2, 2}, {124, 2, 2}, {122, 3, 5}, {119, 1, 1}, {118, 2, 1}, {116, 9, 0x1CD},
                {97, 10, 4}, {65, 2, 2}, {63, 32, h}, {31, 32, l}})},
         {"ZCAM row address with mask bits: only bits 16..0 count",
-         [&](uint32_t *p) { return dpp_dtb_zcam_dump_info_write(&dev, 0x1E0000 | (37u << 9), 2, 512, h, l, p); },
-         [&](DPP_DTB_ENTRY_T *e) { return dpp_dtb_zcam_dump_entry(&dev, 0x1E0000 | (37u << 9), 2, 512, h, l, e); },
+         [&](uint32_t *p) { return dpp_dtb_zcam_dump_info_write(&dev(), 0x1E0000 | (37u << 9), 2, 512, h, l, p); },
+         [&](DPP_DTB_ENTRY_T *e) { return dpp_dtb_zcam_dump_entry(&dev(), 0x1E0000 | (37u << 9), 2, 512, h, l, e); },
          pack({{127, 1, 1}, {126, 2, 2}, {124, 2, 1}, {122, 3, 1}, {119, 1, 0}, {118, 2, 1}, {116, 9, 0},
                {97, 10, 512}, {65, 2, 2}, {63, 32, h}, {31, 32, l}})},
-        {"eTCAM", [&](uint32_t *p) { return dpp_dtb_etcam_dump_info_write(&dev, &et, h, l, p); },
-         [&](DPP_DTB_ENTRY_T *e) { return dpp_dtb_etcam_dump_entry(&dev, &et, h, l, e); },
+        {"eTCAM", [&](uint32_t *p) { return dpp_dtb_etcam_dump_info_write(&dev(), &et, h, l, p); },
+         [&](DPP_DTB_ENTRY_T *e) { return dpp_dtb_etcam_dump_entry(&dev(), &et, h, l, e); },
          pack({{127, 1, 1}, {126, 2, 3}, {124, 3, 6}, {121, 9, 0x1AB}, {112, 8, 0xF0}, {104, 1, 1}, {91, 10, 3},
                {81, 2, 1}, {63, 32, h}, {31, 32, l}})},
     };
@@ -214,7 +201,7 @@ TEST_F(DtbTabCmd, DumpWriterPrints)
 {
     ASSERT_EQ(dpp_dtb_prt_enable(), DPP_OK);
     uint32_t info[4] = {};
-    ASSERT_EQ(dpp_dtb_zcam_dump_info_write(&dev, 0x1ABCD, 2, 4, 0xA5, 0x00F00010, info), DPP_OK);
+    ASSERT_EQ(dpp_dtb_zcam_dump_info_write(&dev(), 0x1ABCD, 2, 4, 0xA5, 0x00F00010, info), DPP_OK);
     const std::string seq[] = {
         "dpp_dtb_zcam_dump_info_write: \n",
         counter_line("addr", 0x1ABCD),
@@ -251,9 +238,9 @@ TEST_F(DtbTabCmd, DumpWriterPrints)
     };
     ETCAM_DUMP_INFO_T et = {};
     const Title titles[] = {
-        {"dpp_dtb_smmu0_dump_info_write: \n", [&] { return dpp_dtb_smmu0_dump_info_write(&dev, 1, 1, 0, 0, info); }},
-        {"dpp_dtb_smmu1_dump_info_write: \n", [&] { return dpp_dtb_smmu1_dump_info_write(&dev, 1, 1, 0, 0, info); }},
-        {"dpp_dtb_etcam_dump_info_write: \n", [&] { return dpp_dtb_etcam_dump_info_write(&dev, &et, 0, 0, info); }},
+        {"dpp_dtb_smmu0_dump_info_write: \n", [&] { return dpp_dtb_smmu0_dump_info_write(&dev(), 1, 1, 0, 0, info); }},
+        {"dpp_dtb_smmu1_dump_info_write: \n", [&] { return dpp_dtb_smmu1_dump_info_write(&dev(), 1, 1, 0, 0, info); }},
+        {"dpp_dtb_etcam_dump_info_write: \n", [&] { return dpp_dtb_etcam_dump_info_write(&dev(), &et, 0, 0, info); }},
     };
     for (const auto &t : titles) {
         vxp_user_log_clear();
@@ -265,7 +252,7 @@ TEST_F(DtbTabCmd, DumpWriterPrints)
 
     ASSERT_EQ(dpp_dtb_prt_disable(), DPP_OK);
     vxp_user_log_clear();
-    ASSERT_EQ(dpp_dtb_zcam_dump_info_write(&dev, 0x1ABCD, 2, 4, 0, 0, info), DPP_OK);
+    ASSERT_EQ(dpp_dtb_zcam_dump_info_write(&dev(), 0x1ABCD, 2, 4, 0, 0, info), DPP_OK);
     EXPECT_EQ(vxp_user_log_count(), 0u) << "silent with the switch off";
 }
 

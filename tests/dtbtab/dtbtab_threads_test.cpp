@@ -46,12 +46,12 @@ TEST_F(DtbThreads, DownAndDumpCallersShareOneQueue)
 {
     ASSERT_EQ(dpp_dtb_down_table_overtime_set(40), DPP_OK);
     ASSERT_EQ(dpp_dtb_dump_table_overtime_set(60), DPP_OK);
-    bed.set_dtb_timing(0, {Mode::latency, 2});
+    bed().set_dtb_timing(0, {Mode::latency, 2});
     // the first jobs of each direction in turn; the retries use them up
     // before the callers finish, later jobs take the adapter's timing
     for (uint32_t k = 0; k < kThreads * kRounds; k++) {
         np_emu::DtbTiming t = k % 8 == 7 ? np_emu::DtbTiming{Mode::late, 300} : np_emu::DtbTiming{Mode::latency, 2};
-        bed.push_dtb_timing(0, q, -1, t);
+        bed().push_dtb_timing(0, queue(), -1, t);
     }
 
     std::vector<std::vector<Outcome>> out(kThreads, std::vector<Outcome>(kRounds));
@@ -65,8 +65,8 @@ TEST_F(DtbThreads, DownAndDumpCallersShareOneQueue)
                 Outcome &o = out[t][i];
                 Bytes blk = eram64_write(row_of(t, i), tag_of(t, i), ~tag_of(t, i));
                 uint32_t e = 0;
-                o.write_rc = dpp_dtb_write_down_table_data(&dev, q, static_cast<uint32_t>(blk.size()), blk.data(), &e);
-                o.dump_rc = dpp_dtb_se_smmu0_dma_dump(&dev, q, row_of(t, i), 1, o.words, &e);
+                o.write_rc = dpp_dtb_write_down_table_data(&dev(), queue(), static_cast<uint32_t>(blk.size()), blk.data(), &e);
+                o.dump_rc = dpp_dtb_se_smmu0_dma_dump(&dev(), queue(), row_of(t, i), 1, o.words, &e);
             }
         });
     }
@@ -76,9 +76,9 @@ TEST_F(DtbThreads, DownAndDumpCallersShareOneQueue)
     }
 
     // let every late completion land
-    bed.set_dtb_timing(0, {Mode::immediate, 0});
+    bed().set_dtb_timing(0, {Mode::immediate, 0});
     vxp_udelay(1000);
-    ASSERT_EQ(bed.dtb_pending(0, q), 0u);
+    ASSERT_EQ(bed().dtb_pending(0, queue()), 0u);
 
     size_t timeouts = 0;
     for (uint32_t t = 0; t < kThreads; t++) {
@@ -88,7 +88,7 @@ TEST_F(DtbThreads, DownAndDumpCallersShareOneQueue)
             EXPECT_TRUE(o.write_rc == DPP_OK || o.write_rc == 0xd1a || o.write_rc == 0xd04) << std::hex << o.write_rc;
             EXPECT_TRUE(o.dump_rc == DPP_OK || o.dump_rc == 1 || o.dump_rc == 0xd04) << std::hex << o.dump_rc;
             timeouts += (o.write_rc != DPP_OK) + (o.dump_rc != DPP_OK);
-            Bytes row = bed.eram_row(0, row_of(t, i));
+            Bytes row = bed().eram_row(0, row_of(t, i));
             if (o.write_rc == DPP_OK) {
                 EXPECT_EQ(be32(row, 0), tag_of(t, i));
                 EXPECT_EQ(be32(row, 4), ~tag_of(t, i));
@@ -104,7 +104,7 @@ TEST_F(DtbThreads, DownAndDumpCallersShareOneQueue)
     // one element, one owner at a time: a job is kicked on an element only
     // after the previous job on that element completed
     std::map<uint64_t, const np_emu::DtbJob *> last;
-    auto jobs = bed.dtb_jobs(0);
+    auto jobs = bed().dtb_jobs(0);
     for (const auto &j : jobs) {
         EXPECT_EQ(j.state, np_emu::DtbJob::State::done);
         EXPECT_EQ(j.ack_at_kick, 0x11111100u);
@@ -119,12 +119,12 @@ TEST_F(DtbThreads, DownAndDumpCallersShareOneQueue)
     for (uint32_t i = 0; i < 40; i++) {
         Bytes blk = eram64_write(kRowBase - 1 - i, i, i);
         uint32_t e = 0;
-        ASSERT_EQ(dpp_dtb_write_down_table_data(&dev, q, static_cast<uint32_t>(blk.size()), blk.data(), &e), DPP_OK);
+        ASSERT_EQ(dpp_dtb_write_down_table_data(&dev(), queue(), static_cast<uint32_t>(blk.size()), blk.data(), &e), DPP_OK);
         uint32_t w[4] = {};
-        ASSERT_EQ(dpp_dtb_se_smmu0_dma_dump(&dev, q, kRowBase - 1 - i, 1, w, &e), DPP_OK);
+        ASSERT_EQ(dpp_dtb_se_smmu0_dma_dump(&dev(), queue(), kRowBase - 1 - i, 1, w, &e), DPP_OK);
         EXPECT_EQ(w[0], i);
     }
-    EXPECT_EQ(bed.violations(), std::vector<std::string>{});
+    EXPECT_EQ(bed().violations(), std::vector<std::string>{});
 }
 
 } // namespace

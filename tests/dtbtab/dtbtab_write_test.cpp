@@ -81,11 +81,11 @@ protected:
     DPP_STATUS write(const BlockBuilder &b)
     {
         uint32_t e = 0;
-        return dpp_dtb_write_down_table_data(&dev, q, b.len(), b.data(), &e);
+        return dpp_dtb_write_down_table_data(&dev(), queue(), b.len(), b.data(), &e);
     }
     uint32_t last_units() const
     {
-        auto jobs = bed.dtb_jobs(0);
+        auto jobs = bed().dtb_jobs(0);
         return jobs.empty() ? 0 : jobs.back().units;
     }
 };
@@ -93,7 +93,7 @@ protected:
 TEST_F(DtbTabWrite, Eram128WritesOneRow)
 {
     for (uint32_t r : {0x1FFu, 0x201u}) {
-        ASSERT_TRUE(bed.set_eram_row(0, r, pattern(16, static_cast<uint8_t>(r))));
+        ASSERT_TRUE(bed().set_eram_row(0, r, pattern(16, static_cast<uint8_t>(r))));
     }
     DPP_DTB_ERAM_TABLE_FORM_T f = {1, 0, ERAM128_OPR_128b, 1, 0, 0, 0x200 << 7, 0, 0};
     BlockBuilder b;
@@ -106,9 +106,9 @@ TEST_F(DtbTabWrite, Eram128WritesOneRow)
     elem.insert(elem.end(), image.begin(), image.end());
     EXPECT_EQ(last_payload(), elem) << "command, then the row as big-endian words";
     EXPECT_EQ(last_units(), 2u);
-    EXPECT_EQ(bed.eram_row(0, 0x200), image) << "word 0 is row bits 127..96";
-    EXPECT_EQ(bed.eram_row(0, 0x1FF), pattern(16, 0xFF));
-    EXPECT_EQ(bed.eram_row(0, 0x201), pattern(16, 0x01));
+    EXPECT_EQ(bed().eram_row(0, 0x200), image) << "word 0 is row bits 127..96";
+    EXPECT_EQ(bed().eram_row(0, 0x1FF), pattern(16, 0xFF));
+    EXPECT_EQ(bed().eram_row(0, 0x201), pattern(16, 0x01));
 }
 
 TEST_F(DtbTabWrite, Eram64WritesOneHalf)
@@ -125,7 +125,7 @@ TEST_F(DtbTabWrite, Eram64WritesOneHalf)
     for (const auto &c : cases) {
         uint32_t row = c.addr >> 7;
         Bytes before = pattern(16, 0x33);
-        ASSERT_TRUE(bed.set_eram_row(0, row, before));
+        ASSERT_TRUE(bed().set_eram_row(0, row, before));
         DPP_DTB_ERAM_TABLE_FORM_T f = {1, 0, ERAM128_OPR_64b, 1, 0, 0, c.addr, 0xCAFEF00D, 0x12345678};
         BlockBuilder b;
         ASSERT_EQ(b.add(DTB_TABLE_ERAM_64, &f), DPP_OK) << c.desc;
@@ -135,7 +135,7 @@ TEST_F(DtbTabWrite, Eram64WritesOneHalf)
         Bytes want = before;
         Bytes entry = be_bytes({0xCAFEF00D, 0x12345678});
         std::copy(entry.begin(), entry.end(), want.begin() + static_cast<long>(c.first_byte));
-        EXPECT_EQ(bed.eram_row(0, row), want) << c.desc;
+        EXPECT_EQ(bed().eram_row(0, row), want) << c.desc;
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(DtbTabWrite, Eram1WritesOneBit)
     };
     const uint32_t row = 0x4444;
     for (const auto &c : cases) {
-        ASSERT_TRUE(bed.set_eram_row(0, row, Bytes(16, c.fill)));
+        ASSERT_TRUE(bed().set_eram_row(0, row, Bytes(16, c.fill)));
         uint32_t addr = row * 128 + c.bit;
         DPP_DTB_ERAM_TABLE_FORM_T f = {1, 0, ERAM128_OPR_1b, 1, 0, 0, addr, c.value, 0};
         BlockBuilder b;
@@ -164,7 +164,7 @@ TEST_F(DtbTabWrite, Eram1WritesOneBit)
         Bytes want(16, c.fill);
         uint8_t m = static_cast<uint8_t>(1u << (c.bit % 8));
         want[15 - c.bit / 8] = static_cast<uint8_t>(c.value != 0 ? (c.fill | m) : (c.fill & ~m));
-        EXPECT_EQ(bed.eram_row(0, row), want) << c.desc;
+        EXPECT_EQ(bed().eram_row(0, row), want) << c.desc;
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(DtbTabWrite, DdrWidths)
         uint64_t addr = uint64_t{baddr} * 65536 + rw_addr * size;
         uint64_t first_row = addr / 64 - 1, rows = 4;
         for (uint64_t r = first_row; r < first_row + rows + 1; r++) {
-            ASSERT_TRUE(bed.set_ddr_row(0, r, Bytes(64, 0xDD)));
+            ASSERT_TRUE(bed().set_ddr_row(0, r, Bytes(64, 0xDD)));
         }
         Bytes image = pattern(size, static_cast<uint8_t>(0x40 + rw_len));
         DPP_DTB_DDR_TABLE_FORM_T f = {1, 1, rw_len, 0, 0, baddr, 1, rw_addr};
@@ -197,7 +197,7 @@ TEST_F(DtbTabWrite, DdrWidths)
                     want[i] = image[at - addr];
                 }
             }
-            EXPECT_EQ(bed.ddr_row(0, r), want) << "rw_len " << rw_len << " row " << r;
+            EXPECT_EQ(bed().ddr_row(0, r), want) << "rw_len " << rw_len << " row " << r;
         }
     }
 }
@@ -221,10 +221,10 @@ TEST_F(DtbTabWrite, ZcamZcellAndZreg)
         uint32_t z = c.zgroup * 8 + c.zblock;
         Bytes before = pattern(64, 0x11);
         auto read = [&] {
-            return c.flag == 0 ? bed.zcam_row(0, z, c.cell, c.sram) : bed.zreg(0, z, c.sram - 13);
+            return c.flag == 0 ? bed().zcam_row(0, z, c.cell, c.sram) : bed().zreg(0, z, c.sram - 13);
         };
-        ASSERT_TRUE(c.flag == 0 ? bed.set_zcam_row(0, z, c.cell, c.sram, before)
-                                : bed.set_zreg(0, z, c.sram - 13, before));
+        ASSERT_TRUE(c.flag == 0 ? bed().set_zcam_row(0, z, c.cell, c.sram, before)
+                                : bed().set_zreg(0, z, c.sram - 13, before));
         Bytes image = pattern(64, 0xA0);
         DPP_DTB_ZCAM_TABLE_FORM_T f = {1, 2, c.flag, c.zgroup, c.zblock, c.cell, c.mask, c.sram};
         BlockBuilder b;
@@ -254,7 +254,7 @@ TEST_F(DtbTabWrite, EtcamXThenY)
     old.x.fill(0x77);
     old.y.fill(0x66);
     for (uint32_t k = 0; k < 8; k++) {
-        ASSERT_TRUE(bed.set_etcam_slice(0, block, row, k, old));
+        ASSERT_TRUE(bed().set_etcam_slice(0, block, row, k, old));
     }
     Bytes x = pattern(80, 0x10), y = pattern(80, 0x90);
     struct Step {
@@ -277,11 +277,11 @@ TEST_F(DtbTabWrite, EtcamXThenY)
         EXPECT_EQ(last_payload(), elem) << s.desc;
         EXPECT_EQ(last_units(), 6u);
         for (uint32_t k = 0; k < 4; k++) {
-            EXPECT_EQ(bed.etcam_slice(0, block, row, k).valid, s.vbit != 0) << s.desc << " slice " << k;
+            EXPECT_EQ(bed().etcam_slice(0, block, row, k).valid, s.vbit != 0) << s.desc << " slice " << k;
         }
     }
     for (uint32_t k = 0; k < 8; k++) {
-        np_emu::EtcamSlice got = bed.etcam_slice(0, block, row, k);
+        np_emu::EtcamSlice got = bed().etcam_slice(0, block, row, k);
         if (k < 4) {
             EXPECT_TRUE(std::equal(got.x.begin(), got.x.end(), x.begin() + 10 * (7 - k))) << "X of slice " << k;
             EXPECT_TRUE(std::equal(got.y.begin(), got.y.end(), y.begin() + 10 * (7 - k))) << "Y of slice " << k;
@@ -312,9 +312,9 @@ TEST_F(DtbTabWrite, MixedBlockInOneElement)
     Bytes row(16, 0);
     Bytes last = be_bytes({3, 4});
     std::copy(last.begin(), last.end(), row.begin());
-    EXPECT_EQ(bed.eram_row(0, 0x10), row) << "the later command wins";
-    EXPECT_EQ(bed.zcam_row(0, 1, 0, 7), pattern(64, 5));
-    EXPECT_EQ(bed.etcam_slice(0, 0, 9, 7).x[0], pattern(80, 9)[0]);
+    EXPECT_EQ(bed().eram_row(0, 0x10), row) << "the later command wins";
+    EXPECT_EQ(bed().zcam_row(0, 1, 0, 7), pattern(64, 5));
+    EXPECT_EQ(bed().etcam_slice(0, 0, 9, 7).x[0], pattern(80, 9)[0]);
 }
 
 // One element carries at most 1023 units (16368 bytes): the largest block
@@ -335,7 +335,7 @@ TEST_F(DtbTabWrite, LargestBlocksPerKind)
              return b.add(DTB_TABLE_ERAM_64, &f);
          },
          [&](uint32_t i) {
-             Bytes row = bed.eram_row(0, 0x1000 + i);
+             Bytes row = bed().eram_row(0, 0x1000 + i);
              return be32(row, 8) == i && be32(row, 12) == ~i;
          }},
         {"511 eRAM 128-bit entries", 511,
@@ -343,32 +343,32 @@ TEST_F(DtbTabWrite, LargestBlocksPerKind)
              DPP_DTB_ERAM_TABLE_FORM_T f = {1, 0, ERAM128_OPR_128b, 1, 0, 0, (0x2000 + i) * 128, 0, 0};
              return b.add(DTB_TABLE_ERAM_128, &f, words_of({i, i + 1, i + 2, i + 3}));
          },
-         [&](uint32_t i) { return bed.eram_row(0, 0x2000 + i) == be_bytes({i, i + 1, i + 2, i + 3}); }},
+         [&](uint32_t i) { return bed().eram_row(0, 0x2000 + i) == be_bytes({i, i + 1, i + 2, i + 3}); }},
         {"204 DDR 512-bit entries", 204,
          [](BlockBuilder &b, uint32_t i) {
              DPP_DTB_DDR_TABLE_FORM_T f = {1, 1, 3, 0, 0, 0x20, 0, i};
              return b.add(DTB_TABLE_DDR, &f, host_words(pattern(64, static_cast<uint8_t>(i))));
          },
-         [&](uint32_t i) { return bed.ddr_row(0, 0x20 * 1024 + i) == pattern(64, static_cast<uint8_t>(i)); }},
+         [&](uint32_t i) { return bed().ddr_row(0, 0x20 * 1024 + i) == pattern(64, static_cast<uint8_t>(i)); }},
         {"204 ZCAM rows", 204,
          [](BlockBuilder &b, uint32_t i) {
              DPP_DTB_ZCAM_TABLE_FORM_T f = {1, 2, 0, 2, 6, 1, 0xF, i};
              return b.add(DTB_TABLE_ZCAM, &f, host_words(pattern(64, static_cast<uint8_t>(3 * i))));
          },
-         [&](uint32_t i) { return bed.zcam_row(0, 22, 1, i) == pattern(64, static_cast<uint8_t>(3 * i)); }},
+         [&](uint32_t i) { return bed().zcam_row(0, 22, 1, i) == pattern(64, static_cast<uint8_t>(3 * i)); }},
         {"170 eTCAM rows", 170,
          [](BlockBuilder &b, uint32_t i) {
              DPP_DTB_ETCAM_TABLE_FORM_T f = {1, 3, 2, 0, 0, 1, 0, 0, 0, 0x01, 0, i, 0x01};
              return b.add(DTB_TABLE_ETCAM, &f, host_words(pattern(80, static_cast<uint8_t>(i))));
          },
          [&](uint32_t i) {
-             np_emu::EtcamSlice s = bed.etcam_slice(0, 2, i, 0);
+             np_emu::EtcamSlice s = bed().etcam_slice(0, 2, i, 0);
              Bytes img = pattern(80, static_cast<uint8_t>(i));
              return s.valid && std::equal(s.y.begin(), s.y.end(), img.begin() + 70);
          }},
     };
     for (const auto &c : cases) {
-        bed.clear_dtb_jobs(0);
+        bed().clear_dtb_jobs(0);
         BlockBuilder b;
         for (uint32_t i = 0; i < c.n; i++) {
             ASSERT_EQ(c.add(b, i), DPP_OK) << c.desc << " entry " << i;
@@ -384,7 +384,7 @@ TEST_F(DtbTabWrite, LargestBlocksPerKind)
     }
 
     // 1024 units: the issue refuses the length, the NP sees nothing
-    bed.clear_dtb_jobs(0);
+    bed().clear_dtb_jobs(0);
     Bytes big(16384, 0);
     for (size_t i = 0; i < big.size(); i += 16) {
         Bytes c = eram_cmd(ERAM128_OPR_64b, 0x3000 * 128);
@@ -434,17 +434,17 @@ TEST_F(DtbTabWrite, NpStatusesReachTheCaller)
         {"eRAM 128-bit write not on a row", eram128_mis, 0x06},
     };
     for (const auto &c : cases) {
-        ASSERT_TRUE(bed.set_eram_row(0, 0x50, Bytes(16, 0)));
+        ASSERT_TRUE(bed().set_eram_row(0, 0x50, Bytes(16, 0)));
         Bytes blk = good;
         blk.insert(blk.end(), c.bad.begin(), c.bad.end());
         EXPECT_EQ(write_block(blk), kDownOkBase | c.status) << c.desc;
-        auto jobs = bed.dtb_jobs(0);
+        auto jobs = bed().dtb_jobs(0);
         ASSERT_FALSE(jobs.empty());
         EXPECT_EQ(jobs.back().completion, kDownOkBase | c.status) << c.desc;
-        EXPECT_EQ(be32(bed.eram_row(0, 0x50), 8), 0x11111111u) << c.desc << ": the command before stays written";
-        auto v = bed.violations();
+        EXPECT_EQ(be32(bed().eram_row(0, 0x50), 8), 0x11111111u) << c.desc << ": the command before stays written";
+        auto v = bed().violations();
         ASSERT_EQ(v.size(), 1u) << c.desc;
-        bed.clear_violations();
+        bed().clear_violations();
     }
     // the element went back to the ring every time
     ASSERT_EQ(write_block(good), DPP_OK);

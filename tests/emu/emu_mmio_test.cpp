@@ -5,9 +5,9 @@
 namespace {
 
 using emu_test::BedTest;
+using np_test::kNp;
 
 constexpr uint64_t kDtb4k = 0x6000;
-constexpr uint32_t kNp = 0x2000000;
 
 TEST_F(BedTest, QueueRegisterFileThroughTheBar)
 {
@@ -32,14 +32,14 @@ TEST_F(BedTest, QueueRegisterFileThroughTheBar)
         EXPECT_EQ(pf0.rd(off), c.want) << c.desc;
         // one register file per adapter: the other PF and the backdoor see it
         EXPECT_EQ(pf1.rd(off), c.want) << c.desc;
-        EXPECT_EQ(bed.np_bar_reg(0, kNp + 0x20 * c.queue + c.off), c.want) << c.desc;
+        EXPECT_EQ(bed().np_bar_reg(0, kNp + 0x20 * c.queue + c.off), c.want) << c.desc;
     }
-    EXPECT_EQ(bed.np_bar_reg(0, kNp + 0x20 * 9 + 0xC), 32u) << "untouched 820";
-    EXPECT_EQ(bed.np_bar_reg(1, kNp + 0x20 * 5 + 0x8), 0u) << "another slot is untouched";
-    EXPECT_TRUE(bed.violations().empty());
+    EXPECT_EQ(bed().np_bar_reg(0, kNp + 0x20 * 9 + 0xC), 32u) << "untouched 820";
+    EXPECT_EQ(bed().np_bar_reg(1, kNp + 0x20 * 5 + 0x8), 0u) << "another slot is untouched";
+    EXPECT_TRUE(bed().violations().empty());
 
     // every access is logged with its BAR offset and value
-    auto ev = bed.events();
+    auto ev = bed().events();
     bool seen = false;
     for (const auto &e : ev) {
         seen = seen || (e.kind == np_emu::EventKind::mmio_write && e.addr == kDtb4k + 0xA8 && e.value == 0x40000020);
@@ -74,23 +74,23 @@ TEST_F(BedTest, StrayAccessesAreViolations)
         expect_one_violation(c.needle, c.desc);
     }
     // a stray write changed no queue register
-    EXPECT_EQ(bed.np_bar_reg(0, kNp + 0x8), 0u);
-    EXPECT_EQ(bed.np_bar_reg(0, kNp + 0xC), 32u);
+    EXPECT_EQ(bed().np_bar_reg(0, kNp + 0x8), 0u);
+    EXPECT_EQ(bed().np_bar_reg(0, kNp + 0xC), 32u);
 }
 
 TEST_F(BedTest, ReadOverride)
 {
     uint64_t free_count = kDtb4k + 0x20 * 3 + 0xC;
-    bed.set_mmio_read_override(true);
+    bed().set_mmio_read_override(true);
     EXPECT_EQ(pf0.rd(free_count), 0xDADEDADEu);
-    bed.set_mmio_read_override(false);
+    bed().set_mmio_read_override(false);
     EXPECT_EQ(pf0.rd(free_count), 32u);
-    bed.set_mmio_read_override_at(free_count, 0x1E);
+    bed().set_mmio_read_override_at(free_count, 0x1E);
     EXPECT_EQ(pf0.rd(free_count), 0x1Eu);
     EXPECT_EQ(pf0.rd(free_count + 0x20), 32u) << "other queues unaffected";
-    bed.clear_mmio_read_overrides();
+    bed().clear_mmio_read_overrides();
     EXPECT_EQ(pf0.rd(free_count), 32u);
-    EXPECT_TRUE(bed.violations().empty());
+    EXPECT_TRUE(bed().violations().empty());
 }
 
 } // namespace

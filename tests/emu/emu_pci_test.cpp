@@ -9,6 +9,9 @@ namespace {
 using np_emu::Bed;
 using np_emu::PciFunction;
 
+// Each case makes its own bed: the fixture brings none, only its checks.
+using EmuPci = emu_test::NoAdapter;
+
 // The device manager's walk: every vendor capability, type byte at +3,
 // id word at +6 when the type is 5, last match wins.
 uint16_t walk_pcie_id(vxp_pci_dev_t *dev)
@@ -25,7 +28,7 @@ uint16_t walk_pcie_id(vxp_pci_dev_t *dev)
     return id;
 }
 
-TEST(EmuPci, CapabilityWalkFindsTheLastTypeFiveId)
+TEST_F(EmuPci, CapabilityWalkFindsTheLastTypeFiveId)
 {
     struct Case {
         const char *desc;
@@ -55,7 +58,7 @@ TEST(EmuPci, CapabilityWalkFindsTheLastTypeFiveId)
     }
 }
 
-TEST(EmuPci, ConfigSpaceLayout)
+TEST_F(EmuPci, ConfigSpaceLayout)
 {
     Bed bed;
     PciFunction &f = bed.add_function(0, {0, 2});
@@ -86,7 +89,7 @@ TEST(EmuPci, ConfigSpaceLayout)
     EXPECT_EQ(bed.violations().size(), 1u);
 }
 
-TEST(EmuPci, BarResourceAndMapFaults)
+TEST_F(EmuPci, BarResourceAndMapFaults)
 {
     Bed bed;
     PciFunction &a = bed.add_function(0, {0, 0});
@@ -114,7 +117,7 @@ TEST(EmuPci, BarResourceAndMapFaults)
     EXPECT_TRUE(bed.violations().empty());
 }
 
-TEST(EmuPci, UnmapBookkeeping)
+TEST_F(EmuPci, UnmapBookkeeping)
 {
     struct Case {
         const char *desc;
@@ -151,7 +154,7 @@ TEST(EmuPci, UnmapBookkeeping)
     }
 }
 
-TEST(EmuPci, OneBedAtATime)
+TEST_F(EmuPci, OneBedAtATime)
 {
     Bed bed;
     EXPECT_THROW(Bed second, std::logic_error);

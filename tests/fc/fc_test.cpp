@@ -34,20 +34,20 @@ TEST_F(FcTest, PortThresholdsLandInThePortsEntry)
     for (const Case &c : cases) {
         fresh();
         DPP_PBU_PORT_TH_PARA_T p = c.p;
-        DPP_STATUS rc = c.exported ? dpp_port_th_set(&pf_, c.port, &p) : dpp_pbu_port_th_set(&dev_, c.port, &p);
+        DPP_STATUS rc = c.exported ? dpp_port_th_set(&pf_info(), c.port, &p) : dpp_pbu_port_th_set(&dev(), c.port, &p);
         ASSERT_EQ(rc, DPP_OK) << c.desc;
-        auto r = reg_accesses(bed_);
+        auto r = reg_accesses(bed());
         ASSERT_EQ(r.size(), 1u) << c.desc;
         EXPECT_EQ(r[0].oper, 0u) << c.desc;
         EXPECT_EQ(r[0].subtype, 1u) << c.desc;
         EXPECT_EQ(r[0].reg_no, kIdmaTh) << c.desc;
         EXPECT_EQ(r[0].addr, c.port) << c.desc;
         EXPECT_EQ(r[0].val, idma_image(c.p)) << c.desc;
-        EXPECT_EQ(bed_.agent_reg(kSlot, kIdmaTh, c.port), idma_image(c.p)) << c.desc;
+        EXPECT_EQ(bed().agent_reg(kSlot, kIdmaTh, c.port), idma_image(c.p)) << c.desc;
 
         DPP_PBU_PORT_TH_PARA_T back;
         std::memset(&back, 0xEE, sizeof(back));
-        rc = c.exported ? dpp_port_th_get(&pf_, c.port, &back) : dpp_pbu_port_th_get(&dev_, c.port, &back);
+        rc = c.exported ? dpp_port_th_get(&pf_info(), c.port, &back) : dpp_pbu_port_th_get(&dev(), c.port, &back);
         ASSERT_EQ(rc, DPP_OK) << c.desc;
         EXPECT_EQ(std::memcmp(&back, &c.p, sizeof(back)), 0) << c.desc;
     }
@@ -79,13 +79,13 @@ TEST_F(FcTest, IdmaChecksShowTheOffendingValueAndItsBound)
         fresh();
         DPP_PBU_PORT_TH_PARA_T p = ladder();
         c.spoil(p);
-        EXPECT_EQ(dpp_port_th_set(&pf_, 5, &p), 0x1205u) << c.desc;
+        EXPECT_EQ(dpp_port_th_set(&pf_info(), 5, &p), 0x1205u) << c.desc;
         char line[128];
         std::snprintf(line, sizeof(line), "[Error:VALUE[0x%x] INVALID] [min=0x0,max=0x%x] ! FUNCTION :%s !", c.val,
                       c.max, "dpp_pbu_port_th_set");
         EXPECT_EQ(log_count(line), 1u) << c.desc << ": " << line;
         EXPECT_EQ(log_count("Call dpp_pbu_port_th_set Fail!"), 1u) << c.desc;
-        EXPECT_TRUE(bed_.agent_messages().empty()) << c.desc;
+        EXPECT_TRUE(bed().agent_messages().empty()) << c.desc;
     }
 }
 
@@ -107,9 +107,9 @@ TEST_F(FcTest, ClassThresholdsLandInTheMacEntry)
     for (const Case &c : cases) {
         fresh();
         DPP_PBU_PORT_COS_TH_PARA_T p = c.p;
-        DPP_STATUS rc = c.exported ? dpp_port_cos_th_set(&pf_, c.port, &p) : dpp_pbu_port_cos_th_set(&dev_, c.port, &p);
+        DPP_STATUS rc = c.exported ? dpp_port_cos_th_set(&pf_info(), c.port, &p) : dpp_pbu_port_cos_th_set(&dev(), c.port, &p);
         ASSERT_EQ(rc, DPP_OK) << c.desc;
-        auto r = reg_accesses(bed_);
+        auto r = reg_accesses(bed());
         ASSERT_EQ(r.size(), 1u) << c.desc;
         EXPECT_EQ(r[0].subtype, 1u) << c.desc;
         EXPECT_EQ(r[0].reg_no, kMacTh) << c.desc;
@@ -118,14 +118,14 @@ TEST_F(FcTest, ClassThresholdsLandInTheMacEntry)
 
         DPP_PBU_PORT_COS_TH_PARA_T back;
         std::memset(&back, 0xEE, sizeof(back));
-        rc = c.exported ? dpp_port_cos_th_get(&pf_, c.port, &back) : dpp_pbu_port_cos_th_get(&dev_, c.port, &back);
+        rc = c.exported ? dpp_port_cos_th_get(&pf_info(), c.port, &back) : dpp_pbu_port_cos_th_get(&dev(), c.port, &back);
         ASSERT_EQ(rc, DPP_OK) << c.desc;
         EXPECT_EQ(std::memcmp(&back, &c.p, sizeof(back)), 0) << c.desc;
     }
     // cos_th[0] sits at bits 119..105 of the entry
     DPP_PBU_PORT_COS_TH_PARA_T one{{0x1234, 0x1234, 0x1234, 0x1234, 0x1234, 0x1234, 0x1234, 0x1234}};
-    ASSERT_EQ(dpp_port_cos_th_set(&pf_, 1, &one), DPP_OK);
-    std::vector<uint32_t> img = bed_.agent_reg(kSlot, kMacTh, 1);
+    ASSERT_EQ(dpp_port_cos_th_set(&pf_info(), 1, &one), DPP_OK);
+    std::vector<uint32_t> img = bed().agent_reg(kSlot, kMacTh, 1);
     ASSERT_EQ(img.size(), 4u);
     EXPECT_EQ((img[0] >> 9) & 0x7FFF, 0x1234u);
     EXPECT_EQ(img[3] & 0x7FFF, 0x1234u);
@@ -148,12 +148,12 @@ TEST_F(FcTest, ClassThresholdsMustNotFall)
     for (const Case &c : cases) {
         fresh();
         DPP_PBU_PORT_COS_TH_PARA_T p = c.p;
-        EXPECT_EQ(dpp_port_cos_th_set(&pf_, 3, &p), 0x1205u) << c.desc;
+        EXPECT_EQ(dpp_port_cos_th_set(&pf_info(), 3, &p), 0x1205u) << c.desc;
         char line[128];
         std::snprintf(line, sizeof(line), "[Error:VALUE[0x%x] INVALID] [min=0x%x,max=0x%x] ! FUNCTION :%s !", c.val,
                       c.min, c.max, "dpp_pbu_port_cos_th_set");
         EXPECT_EQ(log_count(line), 1u) << c.desc << ": " << line;
-        EXPECT_TRUE(bed_.agent_messages().empty()) << c.desc;
+        EXPECT_TRUE(bed().agent_messages().empty()) << c.desc;
     }
 }
 
@@ -175,7 +175,7 @@ TEST_F(FcTest, PortsWithoutMacEntryDoNothing)
         fresh();
         // falling values would be refused: the port is judged first
         DPP_PBU_PORT_COS_TH_PARA_T p{{9, 8, 7, 6, 5, 4, 3, 2}};
-        DPP_STATUS rc = c.exported ? dpp_port_cos_th_set(&pf_, c.port, &p) : dpp_pbu_port_cos_th_set(&dev_, c.port, &p);
+        DPP_STATUS rc = c.exported ? dpp_port_cos_th_set(&pf_info(), c.port, &p) : dpp_pbu_port_cos_th_set(&dev(), c.port, &p);
         EXPECT_EQ(rc, DPP_OK) << c.desc;
         std::string line = "dpp_pbu_port_cos_th_set: please check input port:" + std::to_string(c.port) + " !!!!!!\n";
         EXPECT_EQ(log_count(line), 1u) << c.desc;
@@ -183,12 +183,12 @@ TEST_F(FcTest, PortsWithoutMacEntryDoNothing)
 
         vxp_user_log_clear();
         DPP_PBU_PORT_COS_TH_PARA_T back{{11, 22, 33, 44, 55, 66, 77, 88}};
-        rc = c.exported ? dpp_port_cos_th_get(&pf_, c.port, &back) : dpp_pbu_port_cos_th_get(&dev_, c.port, &back);
+        rc = c.exported ? dpp_port_cos_th_get(&pf_info(), c.port, &back) : dpp_pbu_port_cos_th_get(&dev(), c.port, &back);
         EXPECT_EQ(rc, DPP_OK) << c.desc;
         EXPECT_EQ(back.cos_th[0], 11u) << c.desc;
         EXPECT_EQ(back.cos_th[7], 88u) << c.desc;
         EXPECT_EQ(log_count("ERROR"), 0u) << c.desc;
-        EXPECT_TRUE(bed_.agent_messages().empty()) << c.desc;
+        EXPECT_TRUE(bed().agent_messages().empty()) << c.desc;
     }
 }
 
@@ -202,28 +202,28 @@ TEST_F(FcTest, PortRangesOfTheTwoLayers)
         const char *line;
     };
     const Case cases[] = {
-        {"th set port 64", [&] { return dpp_port_th_set(&pf_, 64, &th); },
+        {"th set port 64", [&] { return dpp_port_th_set(&pf_info(), 64, &th); },
          "[Error:VALUE[0x40] INVALID] [min=0x0,max=0x3f] ! FUNCTION :dpp_port_th_set !"},
-        {"th get port 64", [&] { return dpp_port_th_get(&pf_, 64, &th); },
+        {"th get port 64", [&] { return dpp_port_th_get(&pf_info(), 64, &th); },
          "[Error:VALUE[0x40] INVALID] [min=0x0,max=0x3f] ! FUNCTION :dpp_port_th_get !"},
-        {"cos set port 113", [&] { return dpp_port_cos_th_set(&pf_, 113, &cos); },
+        {"cos set port 113", [&] { return dpp_port_cos_th_set(&pf_info(), 113, &cos); },
          "[Error:VALUE[0x71] INVALID] [min=0x0,max=0x3f] ! FUNCTION :dpp_port_cos_th_set !"},
-        {"cos get port 64", [&] { return dpp_port_cos_th_get(&pf_, 64, &cos); },
+        {"cos get port 64", [&] { return dpp_port_cos_th_get(&pf_info(), 64, &cos); },
          "[Error:VALUE[0x40] INVALID] [min=0x0,max=0x3f] ! FUNCTION :dpp_port_cos_th_get !"},
-        {"driver th set port 119", [&] { return dpp_pbu_port_th_set(&dev_, 119, &th); },
+        {"driver th set port 119", [&] { return dpp_pbu_port_th_set(&dev(), 119, &th); },
          "[Error:VALUE[0x77] INVALID] [min=0x0,max=0x76] ! FUNCTION :dpp_pbu_port_th_set !"},
-        {"driver th get port 119", [&] { return dpp_pbu_port_th_get(&dev_, 119, &th); },
+        {"driver th get port 119", [&] { return dpp_pbu_port_th_get(&dev(), 119, &th); },
          "[Error:VALUE[0x77] INVALID] [min=0x0,max=0x76] ! FUNCTION :dpp_pbu_port_th_get !"},
-        {"driver cos set port 119", [&] { return dpp_pbu_port_cos_th_set(&dev_, 119, &cos); },
+        {"driver cos set port 119", [&] { return dpp_pbu_port_cos_th_set(&dev(), 119, &cos); },
          "[Error:VALUE[0x77] INVALID] [min=0x0,max=0x76] ! FUNCTION :dpp_pbu_port_cos_th_set !"},
-        {"driver cos get port 119", [&] { return dpp_pbu_port_cos_th_get(&dev_, 119, &cos); },
+        {"driver cos get port 119", [&] { return dpp_pbu_port_cos_th_get(&dev(), 119, &cos); },
          "[Error:VALUE[0x77] INVALID] [min=0x0,max=0x76] ! FUNCTION :dpp_pbu_port_cos_th_get !"},
     };
     for (const Case &c : cases) {
         fresh();
         EXPECT_EQ(c.call(), 0x1205u) << c.desc;
         EXPECT_EQ(log_count(c.line), 1u) << c.desc;
-        EXPECT_TRUE(bed_.agent_messages().empty()) << c.desc;
+        EXPECT_TRUE(bed().agent_messages().empty()) << c.desc;
     }
 }
 
@@ -243,15 +243,15 @@ TEST_F(FcTest, CallerAndPointerChecks)
     const Case cases[] = {
         {"th set, no caller", [&] { return dpp_port_th_set(nullptr, 0, &th); }, 0x1201,
          "[Error:POINT NULL] ! FUNCTION : dpp_port_th_set!"},
-        {"th get, no record", [&] { return dpp_port_th_get(&pf_, 0, nullptr); }, 0x1201,
+        {"th get, no record", [&] { return dpp_port_th_get(&pf_info(), 0, nullptr); }, 0x1201,
          "[Error:POINT NULL] ! FUNCTION : dpp_port_th_get!"},
-        {"cos set, no record", [&] { return dpp_port_cos_th_set(&pf_, 0, nullptr); }, 0x1201,
+        {"cos set, no record", [&] { return dpp_port_cos_th_set(&pf_info(), 0, nullptr); }, 0x1201,
          "[Error:POINT NULL] ! FUNCTION : dpp_port_cos_th_set!"},
         {"cos get, no caller", [&] { return dpp_port_cos_th_get(nullptr, 0, &cos); }, 0x1201,
          "[Error:POINT NULL] ! FUNCTION : dpp_port_cos_th_get!"},
         {"delay set, no caller", [&] { return dpp_pfc_delay_time_set(nullptr, 1); }, 0x1201,
          "[Error:POINT NULL] ! FUNCTION : dpp_pfc_delay_time_set!"},
-        {"delay get, no output", [&] { return dpp_pfc_delay_time_get(&pf_, nullptr); }, 0x1201,
+        {"delay get, no output", [&] { return dpp_pfc_delay_time_get(&pf_info(), nullptr); }, 0x1201,
          "[Error:POINT NULL] ! FUNCTION : dpp_pfc_delay_time_get!"},
         {"vport 0x8000", [&] { return dpp_port_th_set(&bad, 0, &th); }, 0x1205,
          "[Error:VALUE[0x8000] INVALID] [min=0x0,max=0x7fff] ! FUNCTION :dpp_port_th_set !"},
@@ -263,11 +263,11 @@ TEST_F(FcTest, CallerAndPointerChecks)
          "Call dpp_dev_get Fail!"},
         {"driver, no device", [&] { return dpp_pbu_port_th_set(nullptr, 0, &th); }, 0x1201,
          "[Error:POINT NULL] ! FUNCTION : dpp_pbu_port_th_set!"},
-        {"driver, no record", [&] { return dpp_pbu_port_cos_th_get(&dev_, 0, nullptr); }, 0x1201,
+        {"driver, no record", [&] { return dpp_pbu_port_cos_th_get(&dev(), 0, nullptr); }, 0x1201,
          "[Error:POINT NULL] ! FUNCTION : dpp_pbu_port_cos_th_get!"},
         {"driver delay, no device", [&] { return dpp_pbu_pfc_delay_time_set(nullptr, 1); }, 0x1201,
          "[Error:POINT NULL] ! FUNCTION : dpp_pbu_pfc_delay_time_set!"},
-        {"driver delay get, no output", [&] { return dpp_pbu_pfc_delay_time_get(&dev_, nullptr); }, 0x1201,
+        {"driver delay get, no output", [&] { return dpp_pbu_pfc_delay_time_get(&dev(), nullptr); }, 0x1201,
          "[Error:POINT NULL] ! FUNCTION : dpp_pbu_pfc_delay_time_get!"},
     };
     for (const Case &c : cases) {
@@ -279,7 +279,7 @@ TEST_F(FcTest, CallerAndPointerChecks)
             EXPECT_NE(rc, DPP_OK) << c.desc;
         }
         EXPECT_EQ(log_count(c.line), 1u) << c.desc;
-        EXPECT_TRUE(bed_.agent_messages().empty()) << c.desc;
+        EXPECT_TRUE(bed().agent_messages().empty()) << c.desc;
     }
 }
 
@@ -297,8 +297,8 @@ TEST_F(FcTest, PfcDelayTimeTravelsInTwoHalves)
     };
     for (const Case &c : cases) {
         fresh();
-        ASSERT_EQ(dpp_pfc_delay_time_set(&pf_, c.t), DPP_OK) << c.desc;
-        auto r = reg_accesses(bed_);
+        ASSERT_EQ(dpp_pfc_delay_time_set(&pf_info(), c.t), DPP_OK) << c.desc;
+        auto r = reg_accesses(bed());
         ASSERT_EQ(r.size(), 2u) << c.desc;
         EXPECT_EQ(r[0].reg_no, kPfcHigh) << c.desc;
         EXPECT_EQ(r[0].addr, kPfcHighAddr) << c.desc;
@@ -308,7 +308,7 @@ TEST_F(FcTest, PfcDelayTimeTravelsInTwoHalves)
         EXPECT_EQ(r[1].addr, kPfcLowAddr) << c.desc;
         EXPECT_EQ(r[1].val, std::vector<uint32_t>{static_cast<uint32_t>(c.t)}) << c.desc;
         uint64_t back = 0x1234;
-        ASSERT_EQ(dpp_pfc_delay_time_get(&pf_, &back), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_pfc_delay_time_get(&pf_info(), &back), DPP_OK) << c.desc;
         EXPECT_EQ(back, c.t) << c.desc;
     }
     expect_clean("pfc");
@@ -316,31 +316,31 @@ TEST_F(FcTest, PfcDelayTimeTravelsInTwoHalves)
 
 TEST_F(FcTest, PfcDelayTimeFailures)
 {
-    ASSERT_EQ(dpp_pfc_delay_time_set(&pf_, (1ull << 32) + 1), DPP_OK);
+    ASSERT_EQ(dpp_pfc_delay_time_set(&pf_info(), (1ull << 32) + 1), DPP_OK);
 
     // the high half fails: the low half is not attempted
     fresh();
     fail_next_reg(kPfcHigh);
-    EXPECT_EQ(dpp_pfc_delay_time_set(&pf_, (9ull << 32) + 9), DPP_ERR);
-    EXPECT_EQ(reg_accesses(bed_).size(), 1u);
+    EXPECT_EQ(dpp_pfc_delay_time_set(&pf_info(), (9ull << 32) + 9), DPP_ERR);
+    EXPECT_EQ(reg_accesses(bed()).size(), 1u);
     EXPECT_EQ(log_count("Call dpp_reg_write Fail!"), 1u);
     EXPECT_EQ(log_count("Call dpp_pbu_pfc_delay_time_set Fail!"), 1u);
-    EXPECT_EQ(bed_.agent_reg(kSlot, kPfcLow, kPfcLowAddr), std::vector<uint32_t>{1});
+    EXPECT_EQ(bed().agent_reg(kSlot, kPfcLow, kPfcLowAddr), std::vector<uint32_t>{1});
 
     // the low half fails: the new high half stays with the old low half
     fresh();
     fail_next_reg(kPfcLow);
-    EXPECT_EQ(dpp_pfc_delay_time_set(&pf_, (9ull << 32) + 9), DPP_ERR);
-    EXPECT_EQ(reg_accesses(bed_).size(), 2u);
-    EXPECT_EQ(bed_.agent_reg(kSlot, kPfcHigh, kPfcHighAddr), std::vector<uint32_t>{9});
-    EXPECT_EQ(bed_.agent_reg(kSlot, kPfcLow, kPfcLowAddr), std::vector<uint32_t>{1});
+    EXPECT_EQ(dpp_pfc_delay_time_set(&pf_info(), (9ull << 32) + 9), DPP_ERR);
+    EXPECT_EQ(reg_accesses(bed()).size(), 2u);
+    EXPECT_EQ(bed().agent_reg(kSlot, kPfcHigh, kPfcHighAddr), std::vector<uint32_t>{9});
+    EXPECT_EQ(bed().agent_reg(kSlot, kPfcLow, kPfcLowAddr), std::vector<uint32_t>{1});
 
     // a failing read of either half leaves the caller's value
     for (uint32_t reg_no : {kPfcHigh, kPfcLow}) {
         fresh();
         fail_next_reg(static_cast<int>(reg_no));
         uint64_t t = 0xABCD;
-        EXPECT_EQ(dpp_pfc_delay_time_get(&pf_, &t), DPP_ERR) << reg_no;
+        EXPECT_EQ(dpp_pfc_delay_time_get(&pf_info(), &t), DPP_ERR) << reg_no;
         EXPECT_EQ(t, 0xABCDu) << reg_no;
         EXPECT_EQ(log_count("Call dpp_reg_read Fail!"), 1u) << reg_no;
         EXPECT_EQ(log_count("Call dpp_pbu_pfc_delay_time_get Fail!"), 1u) << reg_no;
@@ -351,7 +351,7 @@ TEST_F(FcTest, RegisterFailuresAreReportedAtEveryLayer)
 {
     DPP_PBU_PORT_TH_PARA_T th = ladder();
     fail_next_reg(kIdmaTh);
-    EXPECT_EQ(dpp_port_th_set(&pf_, 2, &th), DPP_ERR);
+    EXPECT_EQ(dpp_port_th_set(&pf_info(), 2, &th), DPP_ERR);
     EXPECT_EQ(log_count("dpp_pbu_port_th_set Call dpp_reg_write Fail!"), 1u);
     EXPECT_EQ(log_count("dpp_port_th_set Call dpp_pbu_port_th_set Fail!"), 1u);
 
@@ -359,7 +359,7 @@ TEST_F(FcTest, RegisterFailuresAreReportedAtEveryLayer)
     fail_next_reg(kMacTh);
     DPP_PBU_PORT_COS_TH_PARA_T cos{{3, 3, 3, 3, 3, 3, 3, 3}};
     DPP_PBU_PORT_COS_TH_PARA_T before = cos;
-    EXPECT_EQ(dpp_port_cos_th_get(&pf_, 2, &cos), DPP_ERR);
+    EXPECT_EQ(dpp_port_cos_th_get(&pf_info(), 2, &cos), DPP_ERR);
     EXPECT_EQ(std::memcmp(&cos, &before, sizeof(cos)), 0);
     EXPECT_EQ(log_count("dpp_pbu_port_cos_th_get Call dpp_reg_read Fail!"), 1u);
     EXPECT_EQ(log_count("dpp_port_cos_th_get Call dpp_pbu_port_cos_th_get Fail!"), 1u);

@@ -303,27 +303,10 @@ TEST_F(Netlink, SecondSocketOnTheUnitIsRefused)
     shell("dpp_dtb_prt_enable");   // the open socket still works
 }
 
-class NetlinkLifecycle : public ::testing::Test {
+// Nothing loaded: each scenario loads and unloads itself.
+class NetlinkLifecycle : public np_test::Fixture {
 protected:
-    void SetUp() override
-    {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
-        vxp_user_netlink_set_path(nullptr);
-        malloc_start_ = g_vexa_malloc_num;
-        live_start_ = vxp_user_kmalloc_live();
-        vxp_user_log_clear();
-    }
-    void TearDown() override
-    {
-        vxp_user_netlink_fail_nth(VXP_NL_FAIL_CREATE, 0);
-        EXPECT_EQ(dpp_dev_mgr_get(), nullptr);
-        EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
-        EXPECT_EQ(vxp_user_kmalloc_live(), live_start_);
-        EXPECT_EQ(vxp_user_netlink_skb_live(), 0);
-    }
-    np_emu::Bed bed_;
-    uint32_t malloc_start_ = 0;
-    int64_t live_start_ = 0;
+    NetlinkLifecycle() : Fixture({.load = np_test::Load::none, .pfs = 0}) {}
 };
 
 // The socket cannot be created: the load fails with a negative errno and

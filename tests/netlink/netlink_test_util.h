@@ -1,6 +1,6 @@
-// Shared fixture of the netlink and command-shell tests: the module loaded on
-// an emulated adapter, a listener on group 1, and request builders that
-// write the wire layout down byte by byte.
+// The netlink and command-shell tests: the module loaded on the shared bed,
+// a listener on group 1, and request builders that write the wire layout
+// down byte by byte (host byte order, as netlink frames are).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,11 +15,14 @@
 #include "dpp_dtb.h"
 #include "dpp_netlink.h"
 #include "dpp_np_api.h"
-#include "np_emu.h"
-#include "np_test_support.h"
+#include "np_test_bed.h"
 #include "vexa_comm_print.h"
 
 namespace nl_test {
+
+using np_test::log_count;
+using np_test::log_exact;
+using np_test::log_texts;
 
 constexpr int kUnit = 29;
 constexpr uint32_t kShellId = 100;
@@ -91,43 +94,6 @@ inline std::vector<uint8_t> shell_request(const std::string &line)
     return request(kShellId, text);
 }
 
-inline size_t log_count(const std::string &needle)
-{
-    size_t n = 0;
-    for (const auto &r : np_log_records()) {
-        if (std::string(r.text).find(needle) != std::string::npos) {
-            n++;
-        }
-    }
-    return n;
-}
-
-// Texts of the records (the part after "[tag][routine][line] ").
-inline std::vector<std::string> log_texts()
-{
-    std::vector<std::string> out;
-    for (const auto &r : np_log_records()) {
-        // "[crvx_np][routine][line] text"
-        std::string t(r.text);
-        size_t at = 0;
-        for (int i = 0; i < 3 && at != std::string::npos; i++) {
-            at = t.find(']', i == 0 ? 0 : at + 1);
-        }
-        out.push_back(at == std::string::npos ? t : t.substr(at + 2));
-    }
-    return out;
-}
-
-// Number of records whose text is exactly text.
-inline size_t log_exact(const std::string &text)
-{
-    size_t n = 0;
-    for (const auto &t : log_texts()) {
-        n += t == text ? 1 : 0;
-    }
-    return n;
-}
-
 // Replies seen on group 1.
 struct Tap {
     std::mutex lock;
@@ -152,46 +118,28 @@ struct Tap {
 };
 
 // The module loaded; replies tapped; every scenario gives back its
-// allocations and socket buffers and leaves the module's switches as found.
-class Loaded : public ::testing::Test {
+// allocations and socket buffers and leaves the module's switches and the
+// message table as found.
+class Loaded : public np_test::Fixture {
 protected:
+    Loaded() : Fixture({.load = np_test::Load::module, .pfs = 0}) {}
+
     void SetUp() override
     {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
-        vexa_comm_set_print_en(1);
-        vxp_user_netlink_set_path(path_override_);
-        malloc_start_ = g_vexa_malloc_num;
-        live_start_ = vxp_user_kmalloc_live();
-        int rc = dpp_np_init();
-        vxp_user_netlink_set_path(nullptr);
-        ASSERT_EQ(rc, 0);
+        Fixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         vxp_user_netlink_set_tap(&Tap::on_msg, &tap_);
-        vxp_user_log_clear();
     }
 
     void TearDown() override
     {
         vxp_user_netlink_set_tap(nullptr, nullptr);
-        dpp_np_exit();
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
-        vexa_comm_set_print_en(1);
-        g_dtb_down_overtime = 2000;
-        g_dtb_dump_overtime = 5000000;
-        g_dtb_print_en = 0;
-        g_dtb_debug_fun_en = 0;
-        g_dtb_soft_perf_test = 0;
-        g_dtb_hardware_perf_test = 0;
         for (uint32_t id : test_ids_) {
             dpp_netlink_proc_ptr[id] = nullptr;
         }
-        for (int i = 0; i < 3; i++) {
-            vxp_user_netlink_fail_nth(static_cast<vxp_nl_fail_point_t>(i), 0);
-        }
-        EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
-        EXPECT_EQ(vxp_user_kmalloc_live(), live_start_);
-        EXPECT_EQ(vxp_user_netlink_skb_live(), 0);
-        EXPECT_EQ(bed_.teardown_check(), std::vector<std::string>{});
-        EXPECT_TRUE(bed_.violations().empty());
+        Fixture::TearDown();
     }
 
     // Sends bytes as a sender with (or without) CAP_NET_ADMIN; returns the
@@ -215,11 +163,7 @@ protected:
 
     void use_id(uint32_t id) { test_ids_.push_back(id); }
 
-    const char *path_override_ = nullptr;   // socket file to serve, if any
-    np_emu::Bed bed_;
     Tap tap_;
-    uint32_t malloc_start_ = 0;
-    int64_t live_start_ = 0;
     std::vector<uint32_t> test_ids_;
 };
 

@@ -99,7 +99,7 @@ protected:
         dir_ = temp_dir();
         ASSERT_FALSE(dir_.empty());
         path_ = dir_ + "/np.sock";
-        path_override_ = path_.c_str();
+        options().netlink_path = path_.c_str();
         Loaded::SetUp();
     }
     void TearDown() override
@@ -247,28 +247,26 @@ TEST_F(SocketThreads, UnprivilegedPeer)
 }
 
 // A load that serves the socket starts its receive thread.
-class SocketFileThreads : public ::testing::Test {
+class SocketFileThreads : public np_test::Fixture {
 protected:
+    SocketFileThreads() : Fixture({.load = np_test::Load::none, .pfs = 0}) {}
+
     void SetUp() override
     {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
+        Fixture::SetUp();
         dir_ = temp_dir();
         ASSERT_FALSE(dir_.empty());
         path_ = dir_ + "/np.sock";
-        malloc_start_ = g_vexa_malloc_num;
     }
     void TearDown() override
     {
         vxp_user_netlink_set_path(nullptr);
         unlink(path_.c_str());
         rmdir(dir_.c_str());
-        EXPECT_EQ(dpp_dev_mgr_get(), nullptr);
-        EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+        Fixture::TearDown();
     }
-    np_emu::Bed bed_;
     std::string dir_;
     std::string path_;
-    uint32_t malloc_start_ = 0;
 };
 
 // A socket file left behind by a dead server is replaced.
@@ -310,10 +308,13 @@ TEST_F(SocketFileThreads, BusyPathFailsTheLoad)
 }
 
 // np-host serves the socket; np-cmd sends a line and exits with the reply.
-class Tools : public ::testing::Test {
+class Tools : public np_test::Fixture {
 protected:
+    Tools() : Fixture({.adapter = false, .load = np_test::Load::none, .pfs = 0}) {}
+
     void SetUp() override
     {
+        Fixture::SetUp();
         char self[PATH_MAX] = {};
         ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
         ASSERT_GT(n, 0);
@@ -333,6 +334,7 @@ protected:
             unlink(path_.c_str());
             rmdir(dir_.c_str());
         }
+        Fixture::TearDown();
     }
 
     pid_t spawn(const std::vector<std::string> &args)

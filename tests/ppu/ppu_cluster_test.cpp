@@ -90,41 +90,41 @@ TEST_F(PpuTest, SdtWriteReachesTheCluster)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
-        ASSERT_EQ(dpp_ppu_sdt_tbl_write(&dev_, c.cluster, c.index, &c.data), DPP_OK);
+        ASSERT_EQ(dpp_ppu_sdt_tbl_write(&dev(), c.cluster, c.index, &c.data), DPP_OK);
         std::vector<RegAccess> want = {
             wr(kClsHigh, cls_high_addr(c.cluster), c.data.data_high32),
             wr(kClsLow, cls_low_addr(c.cluster), c.data.data_low32),
             wr(kClsAddr, cls_addr_addr(c.cluster), c.index),   // operate_type (bit 8) 0
         };
-        EXPECT_EQ(reg_accesses(bed_), want);
+        EXPECT_EQ(reg_accesses(bed()), want);
         uint64_t v = static_cast<uint64_t>(c.data.data_high32) << 32 | c.data.data_low32;
-        EXPECT_EQ(bed_.ppu_sdt(kSlot, c.cluster, c.index), v);
+        EXPECT_EQ(bed().ppu_sdt(kSlot, c.cluster, c.index), v);
     }
     // other clusters' copies are untouched
-    EXPECT_EQ(bed_.ppu_sdt(kSlot, 1, 0x7E), 0u);
-    EXPECT_EQ(bed_.ppu_sdt(kSlot, 3, 0), 0u);
-    EXPECT_TRUE(bed_.violations().empty());
+    EXPECT_EQ(bed().ppu_sdt(kSlot, 1, 0x7E), 0u);
+    EXPECT_EQ(bed().ppu_sdt(kSlot, 3, 0), 0u);
+    EXPECT_TRUE(bed().violations().empty());
 }
 
 TEST_F(PpuTest, SdtWriteToAStoppedCluster)
 {
     ASSERT_EQ(dpp_ppu_cls_use_set(0, 2, 0), DPP_OK);
     DPP_SDT_TBL_DATA_T d{0x20000000, 0x10};
-    EXPECT_EQ(dpp_ppu_sdt_tbl_write(&dev_, 2, 9, &d), 1u);
+    EXPECT_EQ(dpp_ppu_sdt_tbl_write(&dev(), 2, 9, &d), 1u);
     EXPECT_EQ(log_count("Dev_id[0]_ERROR: \n"), 1u);
     EXPECT_EQ(log_count("[Error:cluster 2 stop] ! FUNCTION : dpp_ppu_sdt_tbl_write!\n"), 1u);
-    EXPECT_TRUE(bed_.agent_messages().empty());
-    EXPECT_EQ(bed_.ppu_sdt(kSlot, 2, 9), 0u);
+    EXPECT_TRUE(bed().agent_messages().empty());
+    EXPECT_EQ(bed().ppu_sdt(kSlot, 2, 9), 0u);
 
     // the neighbours are still written
-    EXPECT_EQ(dpp_ppu_sdt_tbl_write(&dev_, 3, 9, &d), DPP_OK);
+    EXPECT_EQ(dpp_ppu_sdt_tbl_write(&dev(), 3, 9, &d), DPP_OK);
     ASSERT_EQ(dpp_ppu_parse_cls_bitmap(0, 63), DPP_OK);
 }
 
 TEST_F(PpuTest, SdtWriteArgumentChecks)
 {
     DPP_SDT_TBL_DATA_T d{1, 2};
-    DPP_DEV_T dev2 = dev_;
+    DPP_DEV_T dev2 = dev();
     dev2.device_id = 2;
     struct Case {
         const char *what;
@@ -135,9 +135,9 @@ TEST_F(PpuTest, SdtWriteArgumentChecks)
         const char *line;
     } cases[] = {
         {"null device", nullptr, 0, 0, &d, VEXA_RC_POINT_NULL, "[Error:POINT NULL] ! FUNCTION : dpp_ppu_sdt_tbl_write!"},
-        {"index 256", &dev_, 0, 256, &d, VEXA_RC_VALUE_INVALID, "[min=0x0,max=0xff] ! FUNCTION :dpp_ppu_sdt_tbl_write"},
-        {"null data", &dev_, 0, 0, nullptr, VEXA_RC_POINT_NULL, "[Error:POINT NULL] ! FUNCTION : dpp_ppu_sdt_tbl_write!"},
-        {"cluster 6", &dev_, 6, 0, &d, VEXA_RC_VALUE_INVALID, "[min=0x0,max=0x5] ! FUNCTION :dpp_ppu_sdt_tbl_write"},
+        {"index 256", &dev(), 0, 256, &d, VEXA_RC_VALUE_INVALID, "[min=0x0,max=0xff] ! FUNCTION :dpp_ppu_sdt_tbl_write"},
+        {"null data", &dev(), 0, 0, nullptr, VEXA_RC_POINT_NULL, "[Error:POINT NULL] ! FUNCTION : dpp_ppu_sdt_tbl_write!"},
+        {"cluster 6", &dev(), 6, 0, &d, VEXA_RC_VALUE_INVALID, "[min=0x0,max=0x5] ! FUNCTION :dpp_ppu_sdt_tbl_write"},
         {"device 2", &dev2, 0, 0, &d, VEXA_RC_VALUE_INVALID, "[min=0x0,max=0x1] ! FUNCTION :dpp_ppu_sdt_tbl_write"},
     };
     for (const Case &c : cases) {
@@ -146,7 +146,7 @@ TEST_F(PpuTest, SdtWriteArgumentChecks)
         EXPECT_EQ(dpp_ppu_sdt_tbl_write(c.dev, c.cluster, c.index, c.p), c.rc);
         EXPECT_EQ(log_count(c.line), 1u);
     }
-    EXPECT_TRUE(bed_.agent_messages().empty());
+    EXPECT_TRUE(bed().agent_messages().empty());
 }
 
 // The first failing write stops the sequence: the address (the command)
@@ -161,19 +161,19 @@ TEST_F(PpuTest, SdtWriteStopsAtTheFirstFailure)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
-        bed_.clear_faults();
+        bed().clear_faults();
         np_emu::AgentFault f;
         f.type = kMsgReg;
         f.reg_no = static_cast<int>(c.failing);
         f.effect = np_emu::AgentFault::Effect::force_result;
         f.value = 1;
-        bed_.add_agent_fault(f);
+        bed().add_agent_fault(f);
         DPP_SDT_TBL_DATA_T d{0x40000000, 0xAB};
-        DPP_STATUS rc = dpp_ppu_sdt_tbl_write(&dev_, 1, 0x10, &d);
+        DPP_STATUS rc = dpp_ppu_sdt_tbl_write(&dev(), 1, 0x10, &d);
         EXPECT_NE(rc, DPP_OK);
         EXPECT_EQ(log_count("!-- dpp_ppu_sdt_tbl_write Call dpp_reg_write Fail!\n"), 1u);
-        EXPECT_EQ(reg_accesses(bed_).size(), c.sent);
-        EXPECT_EQ(bed_.ppu_sdt(kSlot, 1, 0x10), 0u);
+        EXPECT_EQ(reg_accesses(bed()).size(), c.sent);
+        EXPECT_EQ(bed().ppu_sdt(kSlot, 1, 0x10), 0u);
     }
 }
 
@@ -182,20 +182,20 @@ TEST_F(PpuTest, SdtWriteStopsAtTheFirstFailure)
 TEST_F(PpuTest, ClusterCopyProtocolBreaches)
 {
     DPP_PPU4K_CLUSTER_ADDR_R_MEX_T cmd{1, 0x22};
-    ASSERT_EQ(dpp_reg_write(&dev_, PPU4K_CLUSTER_ADDR_R_MEXr, 4, 0, &cmd), DPP_OK);
-    ASSERT_EQ(bed_.violations().size(), 1u);
-    EXPECT_NE(bed_.violations()[0].find("operate_type 1"), std::string::npos);
-    EXPECT_EQ(bed_.ppu_sdt(kSlot, 4, 0x22), 0u);
-    bed_.clear_violations();
+    ASSERT_EQ(dpp_reg_write(&dev(), PPU4K_CLUSTER_ADDR_R_MEXr, 4, 0, &cmd), DPP_OK);
+    ASSERT_EQ(bed().violations().size(), 1u);
+    EXPECT_NE(bed().violations()[0].find("operate_type 1"), std::string::npos);
+    EXPECT_EQ(bed().ppu_sdt(kSlot, 4, 0x22), 0u);
+    bed().clear_violations();
 
     DPP_PPU4K_CLUSTER_WR_HIGH_DATA_R_MEX_T high{0x33};
-    ASSERT_EQ(dpp_reg_write(&dev_, PPU4K_CLUSTER_WR_HIGH_DATA_R_MEXr, 4, 0, &high), DPP_OK);
+    ASSERT_EQ(dpp_reg_write(&dev(), PPU4K_CLUSTER_WR_HIGH_DATA_R_MEXr, 4, 0, &high), DPP_OK);
     cmd.operate_type = 0;
     fresh();
-    ASSERT_EQ(dpp_reg_write(&dev_, PPU4K_CLUSTER_ADDR_R_MEXr, 4, 0, &cmd), DPP_OK);
-    EXPECT_EQ(bed_.ppu_sdt(kSlot, 4, 0x22), 0x3300000000ull);
+    ASSERT_EQ(dpp_reg_write(&dev(), PPU4K_CLUSTER_ADDR_R_MEXr, 4, 0, &cmd), DPP_OK);
+    EXPECT_EQ(bed().ppu_sdt(kSlot, 4, 0x22), 0x3300000000ull);
     bool noted = false;
-    for (const auto &e : bed_.events()) {
+    for (const auto &e : bed().events()) {
         noted = noted || e.text.find("PPU cluster 4 SDT entry 34 = 0x3300000000 (stale") != std::string::npos;
     }
     EXPECT_TRUE(noted) << "the stale commit is in the event log";
@@ -206,9 +206,9 @@ TEST_F(PpuTest, ClusterCopyProtocolBreaches)
 TEST_F(PpuTest, ClusterCopyOrderInTheEventLog)
 {
     DPP_SDT_TBL_DATA_T d{0x2AAAAAAA, 0x55555555};
-    ASSERT_EQ(dpp_ppu_sdt_tbl_write(&dev_, 1, 7, &d), DPP_OK);
+    ASSERT_EQ(dpp_ppu_sdt_tbl_write(&dev(), 1, 7, &d), DPP_OK);
     std::vector<std::string> seen;
-    for (const auto &e : bed_.events()) {
+    for (const auto &e : bed().events()) {
         if (e.kind == np_emu::EventKind::agent_msg || e.text.find("PPU cluster") != std::string::npos) {
             seen.push_back(e.text);
         }

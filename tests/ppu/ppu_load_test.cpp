@@ -9,26 +9,17 @@ using namespace ppu_test;
 
 namespace {
 
-class PpuLoad : public ::testing::Test {
+// Nothing loaded: each scenario loads and unloads itself.
+class PpuLoad : public np_test::Fixture {
 protected:
-    void SetUp() override
-    {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
-        malloc_start_ = g_vexa_malloc_num;
-        vxp_user_log_clear();
-    }
+    PpuLoad() : Fixture({.load = np_test::Load::none, .pfs = 0}) {}
 
     void TearDown() override
     {
-        EXPECT_EQ(dpp_dev_mgr_get(), nullptr) << "each scenario ends unloaded";
         EXPECT_EQ(g_sdt_mgr.sdt_tbl_array[0], nullptr);
         EXPECT_EQ(g_sdt_mgr.channel_num, 0u);
-        EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
-        EXPECT_EQ(bed_.teardown_check(), std::vector<std::string>{});
+        Fixture::TearDown();
     }
-
-    np_emu::Bed bed_;
-    uint32_t malloc_start_ = 0;
 };
 
 TEST_F(PpuLoad, LoadBringsTheSdtTableAndClusterMap)
@@ -46,7 +37,7 @@ TEST_F(PpuLoad, LoadBringsTheSdtTableAndClusterMap)
         EXPECT_EQ(g_ppu_cls_bit_map[0].instr_mem[m], 1u) << m;
     }
     EXPECT_EQ(g_ppu_cls_bit_map[1].cls_use[0], 0u);
-    EXPECT_TRUE(bed_.agent_messages().empty()) << "no hardware at load";
+    EXPECT_TRUE(bed().agent_messages().empty()) << "no hardware at load";
 
     vxp_user_log_clear();
     dpp_np_exit();
@@ -77,7 +68,7 @@ TEST_F(PpuLoad, UninitReleasesTheSdtTable)
 {
     ASSERT_EQ(dpp_init(0), DPP_OK);
     ASSERT_NE(g_sdt_mgr.sdt_tbl_array[0], nullptr);
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start_ + 2);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start() + 2);
     ASSERT_EQ(dpp_uninit(0), DPP_OK);
     EXPECT_EQ(g_sdt_mgr.sdt_tbl_array[0], nullptr);
 }

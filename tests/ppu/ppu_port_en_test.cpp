@@ -32,11 +32,11 @@ TEST_F(PpuTest, PortEnableWritesMaskThenWord)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
-        ASSERT_EQ(dpp_pktrx_port_en_set(&dev_, c.port, c.flag), DPP_OK);
-        EXPECT_EQ(reg_accesses(bed_), c.want);
-        EXPECT_EQ(bed_.port_enabled(kSlot, c.port), c.flag == 1);
+        ASSERT_EQ(dpp_pktrx_port_en_set(&dev(), c.port, c.flag), DPP_OK);
+        EXPECT_EQ(reg_accesses(bed()), c.want);
+        EXPECT_EQ(bed().port_enabled(kSlot, c.port), c.flag == 1);
     }
-    EXPECT_TRUE(bed_.violations().empty());
+    EXPECT_TRUE(bed().violations().empty());
 }
 
 // Each write names one port; the others of its word keep their state in
@@ -44,32 +44,32 @@ TEST_F(PpuTest, PortEnableWritesMaskThenWord)
 TEST_F(PpuTest, PortEnablesAccumulateUnderTheMask)
 {
     for (uint32_t p : {32u, 37u, 63u, 5u, 100u, 118u}) {
-        ASSERT_EQ(dpp_pktrx_port_en_set(&dev_, p, 1), DPP_OK) << p;
+        ASSERT_EQ(dpp_pktrx_port_en_set(&dev(), p, 1), DPP_OK) << p;
     }
     std::vector<uint32_t> want = {1u << 5, (1u << 0) | (1u << 5) | (1u << 31), 0, (1u << 4) | (1u << 22)};
-    EXPECT_EQ(bed_.port_enables(kSlot), want);
+    EXPECT_EQ(bed().port_enables(kSlot), want);
 
-    ASSERT_EQ(dpp_pktrx_port_en_set(&dev_, 37, 0), DPP_OK);
+    ASSERT_EQ(dpp_pktrx_port_en_set(&dev(), 37, 0), DPP_OK);
     want[1] &= ~(1u << 5);
-    EXPECT_EQ(bed_.port_enables(kSlot), want);
+    EXPECT_EQ(bed().port_enables(kSlot), want);
     EXPECT_EQ(reg(kPortEn0 + 1, port_en_addr(1)), 0u) << "raw word: the last one written";
-    EXPECT_TRUE(bed_.violations().empty());
+    EXPECT_TRUE(bed().violations().empty());
 }
 
 // Port 100 off: mask 0x10, the field written 0, the change-enable bits
 // written back as read; ports 97 and 118 stay on.
 TEST_F(PpuTest, PortEnableThreeKeepsTheChangeEnableBits)
 {
-    bed_.set_agent_reg(kSlot, kPortEn3, kPortEn3Addr, {kChangeEn | 0x12});
-    bed_.set_port_enables(kSlot, {0, 0, 0, (1u << 1) | (1u << 4) | (1u << 22)});
-    ASSERT_EQ(dpp_pktrx_port_en_set(&dev_, 100, 0), DPP_OK);
+    bed().set_agent_reg(kSlot, kPortEn3, kPortEn3Addr, {kChangeEn | 0x12});
+    bed().set_port_enables(kSlot, {0, 0, 0, (1u << 1) | (1u << 4) | (1u << 22)});
+    ASSERT_EQ(dpp_pktrx_port_en_set(&dev(), 100, 0), DPP_OK);
     std::vector<RegAccess> want = {wr(kMask, kMaskAddr, 0x10), rd(kPortEn3, kPortEn3Addr),
                                    wr(kPortEn3, kPortEn3Addr, kChangeEn)};
-    EXPECT_EQ(reg_accesses(bed_), want);
+    EXPECT_EQ(reg_accesses(bed()), want);
     EXPECT_EQ(reg(kPortEn3, kPortEn3Addr), kChangeEn);
-    EXPECT_EQ(bed_.port_enables(kSlot)[3], (1u << 1) | (1u << 22));
-    EXPECT_FALSE(bed_.port_enabled(kSlot, 100));
-    EXPECT_TRUE(bed_.port_enabled(kSlot, 97));
+    EXPECT_EQ(bed().port_enables(kSlot)[3], (1u << 1) | (1u << 22));
+    EXPECT_FALSE(bed().port_enabled(kSlot, 100));
+    EXPECT_TRUE(bed().port_enabled(kSlot, 97));
 }
 
 TEST_F(PpuTest, PortEnableArguments)
@@ -85,11 +85,11 @@ TEST_F(PpuTest, PortEnableArguments)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         vxp_user_log_clear();
-        EXPECT_EQ(dpp_pktrx_port_en_set(&dev_, c.port, c.flag), VEXA_RC_VALUE_INVALID);
+        EXPECT_EQ(dpp_pktrx_port_en_set(&dev(), c.port, c.flag), VEXA_RC_VALUE_INVALID);
         EXPECT_EQ(log_count(c.line), 1u);
     }
     EXPECT_EQ(dpp_pktrx_port_en_set(nullptr, 1, 1), VEXA_RC_POINT_NULL);
-    EXPECT_TRUE(bed_.agent_messages().empty());
+    EXPECT_TRUE(bed().agent_messages().empty());
 }
 
 TEST_F(PpuTest, PortEnableFailures)
@@ -102,26 +102,26 @@ TEST_F(PpuTest, PortEnableFailures)
         size_t sent;
         const char *callee;
     } cases[] = {
-        {"mask write", kMask, kRegWr, 40, 1, "dpp_reg_write"},
-        {"enable write", kPortEn0 + 1, kRegWr, 40, 2, "dpp_reg_write"},
-        {"port_en_3 read", kPortEn3, kRegRd, 110, 2, "dpp_reg_read"},
-        {"port_en_3 write", kPortEn3, kRegWr, 110, 3, "dpp_reg_write"},
+        {"mask write", kMask, kOperWr, 40, 1, "dpp_reg_write"},
+        {"enable write", kPortEn0 + 1, kOperWr, 40, 2, "dpp_reg_write"},
+        {"port_en_3 read", kPortEn3, kOperRd, 110, 2, "dpp_reg_read"},
+        {"port_en_3 write", kPortEn3, kOperWr, 110, 3, "dpp_reg_write"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        bed_.clear_faults();
+        bed().clear_faults();
         np_emu::AgentFault f;
         f.type = kMsgReg;
         f.reg_no = static_cast<int>(c.reg_no);
         f.oper = c.oper;
         f.effect = np_emu::AgentFault::Effect::force_result;
         f.value = 1;
-        bed_.add_agent_fault(f);
+        bed().add_agent_fault(f);
         fresh();
-        EXPECT_EQ(dpp_pktrx_port_en_set(&dev_, c.port, 1), DPP_ERR);
+        EXPECT_EQ(dpp_pktrx_port_en_set(&dev(), c.port, 1), DPP_ERR);
         EXPECT_EQ(log_count(std::string("!-- dpp_pktrx_port_en_set Call ") + c.callee + " Fail!\n"), 1u);
-        EXPECT_EQ(reg_accesses(bed_).size(), c.sent);
-        EXPECT_FALSE(bed_.port_enabled(kSlot, c.port));
+        EXPECT_EQ(reg_accesses(bed()).size(), c.sent);
+        EXPECT_FALSE(bed().port_enabled(kSlot, c.port));
     }
     // the mask keeps the value of the failed call
     EXPECT_EQ(reg(kMask, kMaskAddr), 1u << (110 % 32));
@@ -132,7 +132,7 @@ TEST_F(PpuTest, PortEnableFailures)
 TEST_F(PpuTest, ConcurrentPortEnablesOfOneWord)
 {
     auto worker = [this](uint32_t first) {
-        DPP_DEV_T dev = dev_;
+        DPP_DEV_T dev = this->dev();
         for (int round = 0; round < 64; round++) {
             for (uint32_t p = first; p < first + 8; p++) {
                 ASSERT_EQ(dpp_pktrx_port_en_set(&dev, p, round % 2 == 0 ? 1u : 0u), DPP_OK);
@@ -146,8 +146,8 @@ TEST_F(PpuTest, ConcurrentPortEnablesOfOneWord)
     std::thread b(worker, 80);
     a.join();
     b.join();
-    EXPECT_EQ(bed_.port_enables(kSlot)[2], 0x00FF00FFu);   // ports 64..71 and 80..87
-    EXPECT_TRUE(bed_.violations().empty());
+    EXPECT_EQ(bed().port_enables(kSlot)[2], 0x00FF00FFu);   // ports 64..71 and 80..87
+    EXPECT_TRUE(bed().violations().empty());
 }
 
 } // namespace

@@ -13,22 +13,11 @@ DPP_PPU_PPU_COP_THASH_RSK_T key_record(const std::vector<uint32_t> &w)
     return {w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9]};
 }
 
-std::vector<std::vector<uint8_t>> thash_bodies(const np_emu::Bed &bed)
-{
-    std::vector<std::vector<uint8_t>> out;
-    for (const auto &m : bed.agent_messages()) {
-        if (m.body.size() >= 2 && m.body[1] == kMsgThash) {
-            out.push_back(m.body);
-        }
-    }
-    return out;
-}
-
 TEST_F(PpuTest, ThashKeySetAsTheFirmwareReceivesIt)
 {
     DPP_PPU_PPU_COP_THASH_RSK_T k = key_record(kKey);
-    ASSERT_EQ(dpp_ppu_ppu_cop_thash_rsk_set(&dev_, &k), DPP_OK);
-    auto bodies = thash_bodies(bed_);
+    ASSERT_EQ(dpp_ppu_ppu_cop_thash_rsk_set(&dev(), &k), DPP_OK);
+    auto bodies = bodies_of(bed(), kMsgThash);
     ASSERT_EQ(bodies.size(), 1u);
     const auto &b = bodies[0];
     ASSERT_EQ(b.size(), 44u);
@@ -41,21 +30,21 @@ TEST_F(PpuTest, ThashKeySetAsTheFirmwareReceivesIt)
     for (size_t i = 0; i < 10; i++) {
         EXPECT_EQ(le32(b, 4 + 4 * i), kKey[i]) << "word " << i;
     }
-    EXPECT_EQ(bed_.rss_key(kSlot), kKey);
+    EXPECT_EQ(bed().rss_key(kSlot), kKey);
     EXPECT_EQ(log_count("dpp_ppu_ppu_cop_thash_rsk_set start\n"), 1u);
     EXPECT_EQ(log_count("dpp_ppu_ppu_cop_thash_rsk_set end\n"), 1u);
 }
 
 TEST_F(PpuTest, ThashKeyGetInOrder)
 {
-    bed_.set_rss_key(kSlot, kKey);
+    bed().set_rss_key(kSlot, kKey);
     DPP_PPU_PPU_COP_THASH_RSK_T k{};
-    ASSERT_EQ(dpp_ppu_ppu_cop_thash_rsk_get(&dev_, &k), DPP_OK);
+    ASSERT_EQ(dpp_ppu_ppu_cop_thash_rsk_get(&dev(), &k), DPP_OK);
     EXPECT_EQ(k.rsk_319_288, kKey[0]);
     EXPECT_EQ(k.rsk_287_256, kKey[1]);
     EXPECT_EQ(k.rsk_159_128, kKey[5]);
     EXPECT_EQ(k.rsk_031_000, kKey[9]);
-    auto bodies = thash_bodies(bed_);
+    auto bodies = bodies_of(bed(), kMsgThash);
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0][2], 0) << "read";
     EXPECT_EQ(log_count("dpp_ppu_ppu_cop_thash_rsk_get start\n"), 1u);
@@ -70,30 +59,30 @@ TEST_F(PpuTest, ThashKeyFailures)
     f.oper = 1;
     f.effect = np_emu::AgentFault::Effect::force_result;
     f.value = 7;
-    bed_.add_agent_fault(f);
+    bed().add_agent_fault(f);
     DPP_PPU_PPU_COP_THASH_RSK_T k = key_record(kKey);
-    EXPECT_EQ(dpp_ppu_ppu_cop_thash_rsk_set(&dev_, &k), 7u);
+    EXPECT_EQ(dpp_ppu_ppu_cop_thash_rsk_set(&dev(), &k), 7u);
     EXPECT_EQ(log_count("[ErrorCode:0x7] !-- dpp_ppu_ppu_cop_thash_rsk_set Call dpp_agent_channel_ppu_thash_rsk Fail!\n"),
               1u);
     EXPECT_EQ(log_count("dpp_ppu_ppu_cop_thash_rsk_set end\n"), 0u);
-    EXPECT_EQ(bed_.rss_key(kSlot), std::vector<uint32_t>(10, 0));
+    EXPECT_EQ(bed().rss_key(kSlot), std::vector<uint32_t>(10, 0));
 
     fresh();
     f.oper = 0;
     f.effect = np_emu::AgentFault::Effect::transport_error;
     f.value = 0xFFFFFF92u;
-    bed_.add_agent_fault(f);
+    bed().add_agent_fault(f);
     DPP_PPU_PPU_COP_THASH_RSK_T back = key_record(kKey);
-    EXPECT_NE(dpp_ppu_ppu_cop_thash_rsk_get(&dev_, &back), DPP_OK);
+    EXPECT_NE(dpp_ppu_ppu_cop_thash_rsk_get(&dev(), &back), DPP_OK);
     EXPECT_EQ(log_count("dpp_ppu_ppu_cop_thash_rsk_get Call dpp_agent_channel_ppu_thash_rsk Fail!\n"), 1u);
     EXPECT_EQ(back.rsk_319_288, kKey[0]) << "record untouched";
 
     fresh();
     EXPECT_EQ(dpp_ppu_ppu_cop_thash_rsk_set(nullptr, &k), VEXA_RC_POINT_NULL);
-    EXPECT_EQ(dpp_ppu_ppu_cop_thash_rsk_set(&dev_, nullptr), VEXA_RC_POINT_NULL);
+    EXPECT_EQ(dpp_ppu_ppu_cop_thash_rsk_set(&dev(), nullptr), VEXA_RC_POINT_NULL);
     EXPECT_EQ(log_count("Dev_id[0]_ERROR: \n VEXA "), 1u) << "device line for the record";
-    EXPECT_EQ(dpp_ppu_ppu_cop_thash_rsk_get(&dev_, nullptr), VEXA_RC_POINT_NULL);
-    EXPECT_TRUE(bed_.agent_messages().empty());
+    EXPECT_EQ(dpp_ppu_ppu_cop_thash_rsk_get(&dev(), nullptr), VEXA_RC_POINT_NULL);
+    EXPECT_TRUE(bed().agent_messages().empty());
 }
 
 // ---- debug mode --------------------------------------------------------------------------
@@ -120,22 +109,22 @@ TEST_F(PpuTest, SetDebugModeWaitsForValid)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(dpp_ppu_close_debug_mode(&pf_), DPP_OK);
-        bed_.set_ppu_debug_vld_after(kSlot, c.after);
+        ASSERT_EQ(dpp_ppu_close_debug_mode(&pf_info()), DPP_OK);
+        bed().set_ppu_debug_vld_after(kSlot, c.after);
         fresh();
         uint32_t status = 0xAA;
-        ASSERT_EQ(dpp_ppu_set_debug_mode(&pf_, &status), DPP_OK);
+        ASSERT_EQ(dpp_ppu_set_debug_mode(&pf_info(), &status), DPP_OK);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(log_count("[dpp_ppu_set_debug_mode] slot: 0 vport: 0x0000 register start.\n"), 1u);
-        auto acc = reg_accesses(bed_);
-        EXPECT_EQ(count_of(acc, kRegRd, kDebugVld), c.reads);
+        auto acc = reg_accesses(bed());
+        EXPECT_EQ(count_of(acc, kOperRd, kDebugVld), c.reads);
         EXPECT_EQ(elapsed_us(), c.sleep_us);
-        EXPECT_EQ(bed_.ppu_debug_en(kSlot), c.still_on);
+        EXPECT_EQ(bed().ppu_debug_en(kSlot), c.still_on);
         ASSERT_FALSE(acc.empty());
         EXPECT_EQ(acc.front(), wr(kDebugEn, kDebugEnAddr, 1));
         if (c.still_on) {
             EXPECT_EQ(log_count("debug start is fail!!!\n"), 0u);
-            EXPECT_EQ(count_of(acc, kRegWr, kDebugEn), 1u);
+            EXPECT_EQ(count_of(acc, kOperWr, kDebugEn), 1u);
         } else {
             EXPECT_EQ(log_count("debug start is fail!!!\n"), 1u);
             EXPECT_EQ(acc.back(), wr(kDebugEn, kDebugEnAddr, 0)) << "switched off again, last";
@@ -147,7 +136,7 @@ TEST_F(PpuTest, SetDebugModeWaitsForValid)
 TEST_F(PpuTest, SetDebugModeFailures)
 {
     auto fault = [&](int reg_no, int oper, uint32_t skip) {
-        bed_.clear_faults();
+        bed().clear_faults();
         np_emu::AgentFault f;
         f.type = kMsgReg;
         f.reg_no = reg_no;
@@ -155,48 +144,48 @@ TEST_F(PpuTest, SetDebugModeFailures)
         f.skip = skip;
         f.effect = np_emu::AgentFault::Effect::force_result;
         f.value = 1;
-        bed_.add_agent_fault(f);
+        bed().add_agent_fault(f);
     };
     uint32_t status = 0xAA;
 
     // a read failure mid-wait: returned at once, debug mode left on, status untouched
-    bed_.set_ppu_debug_vld_after(kSlot, 5);
-    fault(kDebugVld, kRegRd, 2);
+    bed().set_ppu_debug_vld_after(kSlot, 5);
+    fault(kDebugVld, kOperRd, 2);
     fresh();
-    EXPECT_EQ(dpp_ppu_set_debug_mode(&pf_, &status), DPP_ERR);
+    EXPECT_EQ(dpp_ppu_set_debug_mode(&pf_info(), &status), DPP_ERR);
     EXPECT_EQ(status, 0xAAu);
-    EXPECT_TRUE(bed_.ppu_debug_en(kSlot));
-    EXPECT_EQ(count_of(reg_accesses(bed_), kRegRd, kDebugVld), 3u);
+    EXPECT_TRUE(bed().ppu_debug_en(kSlot));
+    EXPECT_EQ(count_of(reg_accesses(bed()), kOperRd, kDebugVld), 3u);
     EXPECT_EQ(log_count("!-- dpp_ppu_debug_valid_get Call dpp_reg_read Fail!\n"), 1u);
     EXPECT_EQ(log_count("!-- dpp_ppu_set_debug_mode Call dpp_ppu_debug_valid_get Fail!\n"), 1u);
-    ASSERT_EQ(dpp_ppu_close_debug_mode(&pf_), DPP_OK);
+    ASSERT_EQ(dpp_ppu_close_debug_mode(&pf_info()), DPP_OK);
 
     // the enable write fails: nothing read
-    fault(kDebugEn, kRegWr, 0);
+    fault(kDebugEn, kOperWr, 0);
     fresh();
-    EXPECT_EQ(dpp_ppu_set_debug_mode(&pf_, &status), DPP_ERR);
+    EXPECT_EQ(dpp_ppu_set_debug_mode(&pf_info(), &status), DPP_ERR);
     EXPECT_EQ(log_count("!-- dpp_ppu_set_debug_mode Call dpp_ppu_debug_en_set Fail!\n"), 1u);
-    EXPECT_EQ(count_of(reg_accesses(bed_), kRegRd, kDebugVld), 0u);
+    EXPECT_EQ(count_of(reg_accesses(bed()), kOperRd, kDebugVld), 0u);
     EXPECT_EQ(status, 0xAAu);
 
     // never confirmed, and switching it off again fails: that code comes back
-    bed_.set_ppu_debug_vld_after(kSlot, -1);
-    fault(kDebugEn, kRegWr, 1);
+    bed().set_ppu_debug_vld_after(kSlot, -1);
+    fault(kDebugEn, kOperWr, 1);
     fresh();
-    EXPECT_EQ(dpp_ppu_set_debug_mode(&pf_, &status), DPP_ERR);
+    EXPECT_EQ(dpp_ppu_set_debug_mode(&pf_info(), &status), DPP_ERR);
     EXPECT_EQ(status, 0u);
     EXPECT_EQ(log_count("debug start is fail!!!\n"), 1u);
     EXPECT_EQ(log_count("!-- dpp_ppu_set_debug_mode Call dpp_ppu_debug_en_set Fail!\n"), 1u);
-    EXPECT_TRUE(bed_.ppu_debug_en(kSlot));
-    bed_.clear_faults();
-    ASSERT_EQ(dpp_ppu_close_debug_mode(&pf_), DPP_OK);
+    EXPECT_TRUE(bed().ppu_debug_en(kSlot));
+    bed().clear_faults();
+    ASSERT_EQ(dpp_ppu_close_debug_mode(&pf_info()), DPP_OK);
 }
 
 TEST_F(PpuTest, SetDebugModeArguments)
 {
     uint32_t status = 0xAA;
     EXPECT_EQ(dpp_ppu_set_debug_mode(nullptr, &status), VEXA_RC_POINT_NULL);
-    EXPECT_EQ(dpp_ppu_set_debug_mode(&pf_, nullptr), VEXA_RC_POINT_NULL);
+    EXPECT_EQ(dpp_ppu_set_debug_mode(&pf_info(), nullptr), VEXA_RC_POINT_NULL);
     EXPECT_EQ(log_count("[Error:POINT NULL] ! FUNCTION : dpp_ppu_set_debug_mode!\n"), 2u);
     EXPECT_EQ(log_count("register start."), 0u);
 
@@ -210,11 +199,11 @@ TEST_F(PpuTest, SetDebugModeArguments)
     EXPECT_EQ(log_count("!-- dpp_ppu_set_debug_mode Call dpp_dev_get Fail!\n"), 1u);
     EXPECT_EQ(log_count("Dev_id[0]_ERROR: \n VEXA  "), 0u) << "plain trace";
     EXPECT_EQ(status, 0xAAu);
-    EXPECT_TRUE(bed_.agent_messages().empty());
+    EXPECT_TRUE(bed().agent_messages().empty());
 
     DPP_DEV_T none{};
     uint32_t v = 3;
-    EXPECT_EQ(dpp_ppu_debug_valid_get(&dev_, nullptr), VEXA_RC_POINT_NULL);
+    EXPECT_EQ(dpp_ppu_debug_valid_get(&dev(), nullptr), VEXA_RC_POINT_NULL);
     EXPECT_EQ(dpp_ppu_debug_valid_get(nullptr, &v), VEXA_RC_POINT_NULL);
     EXPECT_EQ(dpp_ppu_debug_en_set(nullptr, 1), VEXA_RC_POINT_NULL);
     (void)none;
@@ -222,15 +211,15 @@ TEST_F(PpuTest, SetDebugModeArguments)
 
 TEST_F(PpuTest, DebugEnableIsOneBit)
 {
-    ASSERT_EQ(dpp_ppu_debug_en_set(&dev_, 0xFFFFFFFE), DPP_OK);
-    ASSERT_EQ(dpp_ppu_debug_en_set(&dev_, 3), DPP_OK);
+    ASSERT_EQ(dpp_ppu_debug_en_set(&dev(), 0xFFFFFFFE), DPP_OK);
+    ASSERT_EQ(dpp_ppu_debug_en_set(&dev(), 3), DPP_OK);
     std::vector<RegAccess> want = {wr(kDebugEn, kDebugEnAddr, 0), wr(kDebugEn, kDebugEnAddr, 1)};
-    EXPECT_EQ(reg_accesses(bed_), want);
+    EXPECT_EQ(reg_accesses(bed()), want);
     uint32_t v = 0;
-    ASSERT_EQ(dpp_ppu_debug_valid_get(&dev_, &v), DPP_OK);
+    ASSERT_EQ(dpp_ppu_debug_valid_get(&dev(), &v), DPP_OK);
     EXPECT_EQ(v, 1u);
-    ASSERT_EQ(dpp_ppu_debug_en_set(&dev_, 0), DPP_OK);
-    ASSERT_EQ(dpp_ppu_debug_valid_get(&dev_, &v), DPP_OK);
+    ASSERT_EQ(dpp_ppu_debug_en_set(&dev(), 0), DPP_OK);
+    ASSERT_EQ(dpp_ppu_debug_valid_get(&dev(), &v), DPP_OK);
     EXPECT_EQ(v, 0u) << "valid follows the enable";
 }
 
@@ -239,13 +228,13 @@ TEST_F(PpuTest, DebugEnableIsOneBit)
 TEST_F(PpuTest, CloseDebugMode)
 {
     uint32_t status = 0;
-    ASSERT_EQ(dpp_ppu_set_debug_mode(&pf_, &status), DPP_OK);
-    ASSERT_TRUE(bed_.ppu_debug_en(kSlot));
+    ASSERT_EQ(dpp_ppu_set_debug_mode(&pf_info(), &status), DPP_OK);
+    ASSERT_TRUE(bed().ppu_debug_en(kSlot));
     fresh();
-    EXPECT_EQ(dpp_ppu_close_debug_mode(&pf_), DPP_OK);
-    EXPECT_EQ(reg_accesses(bed_), std::vector<RegAccess>{wr(kDebugEn, kDebugEnAddr, 0)});
+    EXPECT_EQ(dpp_ppu_close_debug_mode(&pf_info()), DPP_OK);
+    EXPECT_EQ(reg_accesses(bed()), std::vector<RegAccess>{wr(kDebugEn, kDebugEnAddr, 0)});
     EXPECT_EQ(log_count("[dpp_ppu_close_debug_mode] slot: 0 vport: 0x0000 debug mode disable\n"), 1u);
-    EXPECT_FALSE(bed_.ppu_debug_en(kSlot));
+    EXPECT_FALSE(bed().ppu_debug_en(kSlot));
 
     struct Case {
         const char *what;
@@ -261,8 +250,8 @@ TEST_F(PpuTest, CloseDebugMode)
         EXPECT_EQ(dpp_ppu_close_debug_mode(&pf), lookup);
         EXPECT_EQ(log_count("!-- dpp_ppu_close_debug_mode Call dpp_dev_get Fail!\n"), 1u);
         EXPECT_EQ(log_count("debug mode disable"), 0u);
-        EXPECT_TRUE(bed_.agent_messages().empty());
-        EXPECT_TRUE(bed_.events().empty()) << "no MMIO, no message";
+        EXPECT_TRUE(bed().agent_messages().empty());
+        EXPECT_TRUE(bed().events().empty()) << "no MMIO, no message";
     }
 
     fresh();
@@ -274,9 +263,9 @@ TEST_F(PpuTest, CloseDebugMode)
     f.reg_no = static_cast<int>(kDebugEn);
     f.effect = np_emu::AgentFault::Effect::force_result;
     f.value = 1;
-    bed_.add_agent_fault(f);
+    bed().add_agent_fault(f);
     fresh();
-    EXPECT_EQ(dpp_ppu_close_debug_mode(&pf_), DPP_OK);
+    EXPECT_EQ(dpp_ppu_close_debug_mode(&pf_info()), DPP_OK);
     EXPECT_EQ(log_count("!-- dpp_ppu_close_debug_mode Call dpp_ppu_debug_en_set Fail!\n"), 1u);
 }
 

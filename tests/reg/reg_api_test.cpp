@@ -8,13 +8,13 @@ namespace {
 
 using np_emu::AgentFault;
 using np_emu::EventKind;
-using reg_test::events_of;
-using reg_test::kNp;
-using reg_test::kOperRd;
-using reg_test::kOperWr;
-using reg_test::kWindow;
-using reg_test::log_count;
-using reg_test::reg_body;
+using np_test::events_of;
+using np_test::kNp;
+using np_test::kOperRd;
+using np_test::kOperWr;
+using np_test::kWindow;
+using np_test::log_count;
+using np_test::reg_body;
 using reg_test::RegTest;
 
 constexpr uint32_t kSentinel = 0xEEEEEEEEu;
@@ -24,19 +24,19 @@ TEST_F(RegTest, QueueLengthWriteIsOneBarWrite)
     // the queue's address halves first, as the kick protocol wants
     DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127_T addr_h{0};
     DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_L_0_127_T addr_l{0x100};
-    ASSERT_EQ(dpp_reg_write(&dev, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r, 0, 5, &addr_h), DPP_OK);
-    ASSERT_EQ(dpp_reg_write(&dev, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_L_0_127r, 0, 5, &addr_l), DPP_OK);
-    bed.clear_events();
+    ASSERT_EQ(dpp_reg_write(&dev(), DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r, 0, 5, &addr_h), DPP_OK);
+    ASSERT_EQ(dpp_reg_write(&dev(), DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_L_0_127r, 0, 5, &addr_l), DPP_OK);
+    bed().clear_events();
 
     DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_LEN_0_127_T len{1, 0, 0x20};
-    ASSERT_EQ(dpp_reg_write(&dev, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_LEN_0_127r, 0, 5, &len), DPP_OK);
+    ASSERT_EQ(dpp_reg_write(&dev(), DTB4K_DTB_ENQ_CFG_QUEUE_DTB_LEN_0_127r, 0, 5, &len), DPP_OK);
 
-    auto writes = events_of(bed, EventKind::mmio_write);
+    auto writes = events_of(bed(), EventKind::mmio_write);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].addr, kWindow + 0x8 + 5 * 32);
     EXPECT_EQ(writes[0].value, 0x40000020u);
-    EXPECT_EQ(bed.np_bar_reg(0, 0x2000008 + 5 * 32), 0x40000020u);
-    EXPECT_TRUE(bed.agent_messages().empty());
+    EXPECT_EQ(bed().np_bar_reg(0, 0x2000008 + 5 * 32), 0x40000020u);
+    EXPECT_TRUE(bed().agent_messages().empty());
 }
 
 TEST_F(RegTest, QueueRowsReadAndWriteThroughTheBar)
@@ -57,25 +57,25 @@ TEST_F(RegTest, QueueRowsReadAndWriteThroughTheBar)
     for (const auto &c : cases) {
         uint64_t bar_off = kWindow + 32 * c.queue + c.off;
         if (!c.record.empty()) {
-            bed.clear_events();
-            ASSERT_EQ(dpp_reg_write(&dev, c.reg_no, 0, c.queue, c.record.data()), DPP_OK) << c.desc;
-            auto writes = events_of(bed, EventKind::mmio_write);
+            bed().clear_events();
+            ASSERT_EQ(dpp_reg_write(&dev(), c.reg_no, 0, c.queue, c.record.data()), DPP_OK) << c.desc;
+            auto writes = events_of(bed(), EventKind::mmio_write);
             ASSERT_EQ(writes.size(), 1u) << c.desc;
             EXPECT_EQ(writes[0].addr, bar_off) << c.desc;
             EXPECT_EQ(writes[0].value, c.hw) << c.desc;
         }
-        EXPECT_EQ(bed.np_bar_reg(0, kNp + 32 * c.queue + c.off), c.hw) << c.desc;
+        EXPECT_EQ(bed().np_bar_reg(0, kNp + 32 * c.queue + c.off), c.hw) << c.desc;
 
-        bed.clear_events();
+        bed().clear_events();
         std::vector<uint32_t> got(c.want.size(), kSentinel);
-        ASSERT_EQ(dpp_reg_read(&dev, c.reg_no, 0, c.queue, got.data()), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_reg_read(&dev(), c.reg_no, 0, c.queue, got.data()), DPP_OK) << c.desc;
         EXPECT_EQ(got, c.want) << c.desc;
-        auto reads = events_of(bed, EventKind::mmio_read);
+        auto reads = events_of(bed(), EventKind::mmio_read);
         ASSERT_EQ(reads.size(), 1u) << c.desc;
         EXPECT_EQ(reads[0].addr, bar_off) << c.desc;
-        EXPECT_TRUE(events_of(bed, EventKind::mmio_write).empty()) << c.desc;
+        EXPECT_TRUE(events_of(bed(), EventKind::mmio_write).empty()) << c.desc;
     }
-    EXPECT_TRUE(bed.agent_messages().empty());
+    EXPECT_TRUE(bed().agent_messages().empty());
 }
 
 TEST_F(RegTest, FirmwareRowsTravelAsRegMessages)
@@ -108,38 +108,38 @@ TEST_F(RegTest, FirmwareRowsTravelAsRegMessages)
     };
     for (const auto &c : cases) {
         uint32_t val_len = static_cast<uint32_t>(c.words.size());
-        bed.clear_agent_messages();
-        ASSERT_EQ(dpp_reg_write(&dev, c.reg_no, c.m, c.n, c.record.data()), DPP_OK) << c.desc;
-        auto msgs = bed.agent_messages();
+        bed().clear_agent_messages();
+        ASSERT_EQ(dpp_reg_write(&dev(), c.reg_no, c.m, c.n, c.record.data()), DPP_OK) << c.desc;
+        auto msgs = bed().agent_messages();
         ASSERT_EQ(msgs.size(), 1u) << c.desc;
         EXPECT_EQ(msgs[0].body, reg_body(c.subtype, kOperWr, c.reg_no, c.addr, val_len, c.words)) << c.desc;
-        EXPECT_EQ(bed.agent_reg(0, c.reg_no, c.addr), c.words) << c.desc;
+        EXPECT_EQ(bed().agent_reg(0, c.reg_no, c.addr), c.words) << c.desc;
 
-        bed.clear_agent_messages();
+        bed().clear_agent_messages();
         std::vector<uint32_t> got(c.record.size(), kSentinel);
-        ASSERT_EQ(dpp_reg_read(&dev, c.reg_no, c.m, c.n, got.data()), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_reg_read(&dev(), c.reg_no, c.m, c.n, got.data()), DPP_OK) << c.desc;
         EXPECT_EQ(got, c.record) << c.desc;
-        msgs = bed.agent_messages();
+        msgs = bed().agent_messages();
         ASSERT_EQ(msgs.size(), 1u) << c.desc;
         EXPECT_EQ(msgs[0].body, reg_body(c.subtype, kOperRd, c.reg_no, c.addr, val_len)) << c.desc;
     }
-    EXPECT_TRUE(events_of(bed, EventKind::mmio_write).empty());
-    EXPECT_TRUE(events_of(bed, EventKind::mmio_read).empty());
+    EXPECT_TRUE(events_of(bed(), EventKind::mmio_write).empty());
+    EXPECT_TRUE(events_of(bed(), EventKind::mmio_read).empty());
 }
 
 TEST_F(RegTest, TypedRecordReadsFieldByField)
 {
     // the firmware holds a register image; the record gets each field
-    bed.set_agent_reg(0, NPPU_PKTRX_CFG_PORT_EN_3r, 0x83C, {0x06000005});
+    bed().set_agent_reg(0, NPPU_PKTRX_CFG_PORT_EN_3r, 0x83C, {0x06000005});
     DPP_NPPU_PKTRX_CFG_PORT_EN_3_T port_en{kSentinel, kSentinel, kSentinel};
-    ASSERT_EQ(dpp_reg_read(&dev, NPPU_PKTRX_CFG_PORT_EN_3r, 0, 0, &port_en), DPP_OK);
+    ASSERT_EQ(dpp_reg_read(&dev(), NPPU_PKTRX_CFG_PORT_EN_3r, 0, 0, &port_en), DPP_OK);
     EXPECT_EQ(port_en.cfg_port_change_en_0, 1u);
     EXPECT_EQ(port_en.cfg_port_change_en_1, 1u);
     EXPECT_EQ(port_en.cfg_isch_port_en_3, 5u);
 
-    bed.set_agent_reg(0, ETM_CRDT_SE_PARA_TBLr, 0x40000 + 25599, {0x2, 0x7FFF8FF7});
+    bed().set_agent_reg(0, ETM_CRDT_SE_PARA_TBLr, 0x40000 + 25599, {0x2, 0x7FFF8FF7});
     DPP_ETM_CRDT_SE_PARA_TBL_T se{};
-    ASSERT_EQ(dpp_reg_read(&dev, ETM_CRDT_SE_PARA_TBLr, 0, 25599, &se), DPP_OK);
+    ASSERT_EQ(dpp_reg_read(&dev(), ETM_CRDT_SE_PARA_TBLr, 0, 25599, &se), DPP_OK);
     EXPECT_EQ(se.se_insw, 1u);
     EXPECT_EQ(se.se_link, 0x7FFFu);
     EXPECT_EQ(se.cp_token_en, 1u);
@@ -164,11 +164,11 @@ TEST_F(RegTest, ValueWiderThanFieldIsMasked)
         {"7 sys_td_th keeps 29 bits", ETM_CGAVD_SYS_TD_THr, 0, {0xFFFFFFFF}, false, 0x8004, 0x1FFFFFFF},
     };
     for (const auto &c : cases) {
-        ASSERT_EQ(dpp_reg_write(&dev, c.reg_no, 0, c.n, c.record.data()), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_reg_write(&dev(), c.reg_no, 0, c.n, c.record.data()), DPP_OK) << c.desc;
         if (c.bar) {
-            EXPECT_EQ(bed.np_bar_reg(0, c.addr), c.value) << c.desc;
+            EXPECT_EQ(bed().np_bar_reg(0, c.addr), c.value) << c.desc;
         } else {
-            EXPECT_EQ(bed.agent_reg(0, c.reg_no, c.addr), std::vector<uint32_t>{c.value}) << c.desc;
+            EXPECT_EQ(bed().agent_reg(0, c.reg_no, c.addr), std::vector<uint32_t>{c.value}) << c.desc;
         }
     }
 }
@@ -187,9 +187,9 @@ TEST_F(RegTest, Write32OnlyForFourByteRegisters)
     };
     for (const auto &c : cases) {
         vxp_user_log_clear();
-        bed.clear_agent_messages();
+        bed().clear_agent_messages();
         uint32_t v = kSentinel;
-        DPP_STATUS rc = c.read ? dpp_reg_read32(&dev, c.reg_no, 0, 0, &v) : dpp_reg_write32(&dev, c.reg_no, 1);
+        DPP_STATUS rc = c.read ? dpp_reg_read32(&dev(), c.reg_no, 0, 0, &v) : dpp_reg_write32(&dev(), c.reg_no, 1);
         EXPECT_EQ(rc, VEXA_RC_VALUE_INVALID) << c.desc;
         EXPECT_EQ(v, kSentinel) << c.desc;
         EXPECT_EQ(log_count("[min=0x4,max=0x4]"), 2u) << c.desc;
@@ -219,39 +219,39 @@ TEST_F(RegTest, Write32WritesEveryElementThroughTheFirmware)
         cases[3].addrs.push_back(kNp + 4 + 32 * q);
     }
     for (const auto &c : cases) {
-        bed.clear_agent_messages();
-        bed.clear_events();
-        ASSERT_EQ(dpp_reg_write32(&dev, c.reg_no, c.value), DPP_OK) << c.desc;
-        auto msgs = bed.agent_messages();
+        bed().clear_agent_messages();
+        bed().clear_events();
+        ASSERT_EQ(dpp_reg_write32(&dev(), c.reg_no, c.value), DPP_OK) << c.desc;
+        auto msgs = bed().agent_messages();
         ASSERT_EQ(msgs.size(), c.addrs.size()) << c.desc;
         for (size_t i = 0; i < msgs.size(); i++) {
             EXPECT_EQ(msgs[i].body, reg_body(c.subtype, kOperWr, c.reg_no, c.addrs[i], 1, {c.value}))
                 << c.desc << " element " << i;
         }
-        EXPECT_TRUE(events_of(bed, EventKind::mmio_write).empty()) << c.desc;
+        EXPECT_TRUE(events_of(bed(), EventKind::mmio_write).empty()) << c.desc;
     }
-    EXPECT_EQ(bed.np_bar_reg(0, kNp + 4 + 32 * 127), 0x12345678u);
+    EXPECT_EQ(bed().np_bar_reg(0, kNp + 4 + 32 * 127), 0x12345678u);
 }
 
 TEST_F(RegTest, Write32StopsAtTheFirstFailure)
 {
-    bed.add_agent_fault(AgentFault{.type = 0, .oper = 0, .reg_no = -1, .skip = 2, .count = -1,
+    bed().add_agent_fault(AgentFault{.type = 0, .oper = 0, .reg_no = -1, .skip = 2, .count = -1,
                                    .effect = AgentFault::Effect::force_result, .value = 9});
-    EXPECT_EQ(dpp_reg_write32(&dev, ETM_CRDT_PP_CFGr, 1), DPP_ERR);
-    EXPECT_EQ(bed.agent_messages().size(), 3u);
+    EXPECT_EQ(dpp_reg_write32(&dev(), ETM_CRDT_PP_CFGr, 1), DPP_ERR);
+    EXPECT_EQ(bed().agent_messages().size(), 3u);
     EXPECT_TRUE(np_log_contains("Call dpp_agent_channel_reg_write Fail!"));
 }
 
 TEST_F(RegTest, Read32ReadsOneRawWord)
 {
-    bed.set_agent_reg(0, NPPU_PBU_CFG_CFG_PFC_RDY_HIGH_TIMEr, 0x2F28, {0xDEADBEEF});
-    bed.set_agent_reg(0, ETM_CRDT_PP_WEIGHTr, 0xC100 + 4 * 63, {0x7F});
+    bed().set_agent_reg(0, NPPU_PBU_CFG_CFG_PFC_RDY_HIGH_TIMEr, 0x2F28, {0xDEADBEEF});
+    bed().set_agent_reg(0, ETM_CRDT_PP_WEIGHTr, 0xC100 + 4 * 63, {0x7F});
     uint32_t v = 0;
-    ASSERT_EQ(dpp_reg_read32(&dev, NPPU_PBU_CFG_CFG_PFC_RDY_HIGH_TIMEr, 0, 0, &v), DPP_OK);
+    ASSERT_EQ(dpp_reg_read32(&dev(), NPPU_PBU_CFG_CFG_PFC_RDY_HIGH_TIMEr, 0, 0, &v), DPP_OK);
     EXPECT_EQ(v, 0xDEADBEEFu);
-    ASSERT_EQ(dpp_reg_read32(&dev, ETM_CRDT_PP_WEIGHTr, 0, 63, &v), DPP_OK);
+    ASSERT_EQ(dpp_reg_read32(&dev(), ETM_CRDT_PP_WEIGHTr, 0, 63, &v), DPP_OK);
     EXPECT_EQ(v, 0x7Fu);
-    auto msgs = bed.agent_messages();
+    auto msgs = bed().agent_messages();
     ASSERT_EQ(msgs.size(), 2u);
     EXPECT_EQ(msgs[0].body, reg_body(0, kOperRd, 1719, 0x2F28, 1));
     EXPECT_EQ(msgs[1].body, reg_body(0, kOperRd, ETM_CRDT_PP_WEIGHTr, 0xC100 + 4 * 63, 1));
@@ -271,15 +271,15 @@ TEST_F(RegTest, RegNoBeyondTheNumberingIsRefused)
     };
     for (const auto &c : cases) {
         vxp_user_log_clear();
-        bed.clear_agent_messages();
-        EXPECT_EQ(c.call(&dev, 4440, rec), VEXA_RC_VALUE_INVALID) << c.desc;
+        bed().clear_agent_messages();
+        EXPECT_EQ(c.call(&dev(), 4440, rec), VEXA_RC_VALUE_INVALID) << c.desc;
         EXPECT_EQ(log_count("[Error:VALUE[0x1158] INVALID] [min=0x0,max=0x1157]"), 2u) << c.desc;
         expect_no_access(c.desc);
 
         // numbers inside the numbering that name no register: a missing row
         for (uint32_t reg_no : {0u, 25u, 657u, 4439u}) {
             vxp_user_log_clear();
-            EXPECT_EQ(c.call(&dev, reg_no, rec), VEXA_RC_POINT_NULL) << c.desc << " " << reg_no;
+            EXPECT_EQ(c.call(&dev(), reg_no, rec), VEXA_RC_POINT_NULL) << c.desc << " " << reg_no;
             EXPECT_EQ(log_count("reg_no " + std::to_string(reg_no) + " is not in the register catalogue"), 1u)
                 << c.desc << " " << reg_no;
             EXPECT_EQ(log_count("[Error:POINT NULL]"), 1u) << c.desc << " " << reg_no;
@@ -318,9 +318,9 @@ TEST_F(RegTest, OffsetBeyondTheArrayIsRefusedBeforeAccess)
         for (auto &w : rec) {
             w = kSentinel;
         }
-        DPP_STATUS rc = c.op == 0   ? dpp_reg_write(&dev, c.reg_no, c.m, c.n, rec)
-                        : c.op == 1 ? dpp_reg_read(&dev, c.reg_no, c.m, c.n, rec)
-                                    : dpp_reg_read32(&dev, c.reg_no, c.m, c.n, rec);
+        DPP_STATUS rc = c.op == 0   ? dpp_reg_write(&dev(), c.reg_no, c.m, c.n, rec)
+                        : c.op == 1 ? dpp_reg_read(&dev(), c.reg_no, c.m, c.n, rec)
+                                    : dpp_reg_read32(&dev(), c.reg_no, c.m, c.n, rec);
         EXPECT_EQ(rc, VEXA_RC_VALUE_INVALID) << c.desc;
         EXPECT_EQ(log_count(c.line), 1u) << c.desc;
         EXPECT_EQ(rec[0], kSentinel) << c.desc;
@@ -329,10 +329,10 @@ TEST_F(RegTest, OffsetBeyondTheArrayIsRefusedBeforeAccess)
 
     // the last element of each is fine
     uint32_t rec[24] = {};
-    EXPECT_EQ(dpp_reg_write(&dev, 517, 0, 127, rec), DPP_OK);
-    EXPECT_EQ(dpp_reg_write(&dev, 661, 3, 7, rec), DPP_OK);
-    EXPECT_EQ(dpp_reg_write(&dev, 577, 5, 0, rec), DPP_OK);
-    EXPECT_EQ(bed.agent_messages().size(), 3u);
+    EXPECT_EQ(dpp_reg_write(&dev(), 517, 0, 127, rec), DPP_OK);
+    EXPECT_EQ(dpp_reg_write(&dev(), 661, 3, 7, rec), DPP_OK);
+    EXPECT_EQ(dpp_reg_write(&dev(), 577, 5, 0, rec), DPP_OK);
+    EXPECT_EQ(bed().agent_messages().size(), 3u);
 }
 
 TEST_F(RegTest, FailedAccessIsPropagatedAndLeavesTheRecord)
@@ -356,18 +356,18 @@ TEST_F(RegTest, FailedAccessIsPropagatedAndLeavesTheRecord)
          "Call dpp_agent_channel_reg_write Fail!"},
     };
     for (const auto &c : cases) {
-        bed.clear_faults();
-        bed.set_agent_reg(0, 517, 3, {1, 2, 3, 4, 5, 6});
-        bed.set_agent_reg(0, 1719, 0x2F28, {0x1234});
-        bed.add_agent_fault(AgentFault{.type = 0, .oper = c.oper, .effect = c.effect, .value = c.value});
+        bed().clear_faults();
+        bed().set_agent_reg(0, 517, 3, {1, 2, 3, 4, 5, 6});
+        bed().set_agent_reg(0, 1719, 0x2F28, {0x1234});
+        bed().add_agent_fault(AgentFault{.type = 0, .oper = c.oper, .effect = c.effect, .value = c.value});
         vxp_user_log_clear();
         uint32_t rec[11];
         for (auto &w : rec) {
             w = kSentinel;
         }
-        DPP_STATUS rc = c.op == 0   ? dpp_reg_write(&dev, 517, 0, 3, rec)
-                        : c.op == 1 ? dpp_reg_read(&dev, 517, 0, 3, rec)
-                                    : dpp_reg_read32(&dev, 1719, 0, 0, rec);
+        DPP_STATUS rc = c.op == 0   ? dpp_reg_write(&dev(), 517, 0, 3, rec)
+                        : c.op == 1 ? dpp_reg_read(&dev(), 517, 0, 3, rec)
+                                    : dpp_reg_read32(&dev(), 1719, 0, 0, rec);
         EXPECT_EQ(rc, c.want) << c.desc;
         EXPECT_TRUE(np_log_contains(c.callee)) << c.desc;
         for (auto w : rec) {
@@ -375,27 +375,27 @@ TEST_F(RegTest, FailedAccessIsPropagatedAndLeavesTheRecord)
         }
     }
     // a refused write leaves the stored image as it was
-    EXPECT_EQ(bed.agent_reg(0, 517, 3), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(bed().agent_reg(0, 517, 3), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(RegTest, ArgumentChecks)
 {
     uint32_t rec[8] = {};
-    DPP_DEV_T bad = dev;
+    DPP_DEV_T bad = dev();
     bad.device_id = 2;
     struct Case {
         const char *desc;
         DPP_STATUS rc, want;
     } cases[] = {
         {"write, null handle", dpp_reg_write(nullptr, 819, 0, 0, rec), VEXA_RC_POINT_NULL},
-        {"write, null record", dpp_reg_write(&dev, 819, 0, 0, nullptr), VEXA_RC_POINT_NULL},
+        {"write, null record", dpp_reg_write(&dev(), 819, 0, 0, nullptr), VEXA_RC_POINT_NULL},
         {"write, device 2", dpp_reg_write(&bad, 819, 0, 0, rec), VEXA_RC_VALUE_INVALID},
         {"read, null handle", dpp_reg_read(nullptr, 659, 0, 0, rec), VEXA_RC_POINT_NULL},
-        {"read, null record", dpp_reg_read(&dev, 659, 0, 0, nullptr), VEXA_RC_POINT_NULL},
+        {"read, null record", dpp_reg_read(&dev(), 659, 0, 0, nullptr), VEXA_RC_POINT_NULL},
         {"read, device 2", dpp_reg_read(&bad, 659, 0, 0, rec), VEXA_RC_VALUE_INVALID},
         {"write32, null handle", dpp_reg_write32(nullptr, 4156, 0), VEXA_RC_POINT_NULL},
         {"write32, device 2", dpp_reg_write32(&bad, 4156, 0), VEXA_RC_VALUE_INVALID},
-        {"read32, null result", dpp_reg_read32(&dev, 4156, 0, 0, nullptr), VEXA_RC_POINT_NULL},
+        {"read32, null result", dpp_reg_read32(&dev(), 4156, 0, 0, nullptr), VEXA_RC_POINT_NULL},
         {"read32, device 2", dpp_reg_read32(&bad, 4156, 0, 0, rec), VEXA_RC_VALUE_INVALID},
     };
     for (const auto &c : cases) {
@@ -410,7 +410,7 @@ TEST_F(RegTest, DebugLinesOfWriteAndRead)
 {
     vexa_comm_set_print_level(VEXA_TRACE_LEVEL_DEBUG);
     DPP_SE4K_SE_ALG_HASH10_EXT_CRC_CFG_T crc{0x1234, 0xABCD};
-    ASSERT_EQ(dpp_reg_write(&dev, SE4K_SE_ALG_HASH10_EXT_CRC_CFGr, 0, 0, &crc), DPP_OK);
+    ASSERT_EQ(dpp_reg_write(&dev(), SE4K_SE_ALG_HASH10_EXT_CRC_CFGr, 0, 0, &crc), DPP_OK);
     EXPECT_EQ(log_count("vexa_comm_write_bits_ex data = 0x"), 1u);
     EXPECT_EQ(log_count("VEXA_COMM_CONVERT32 data = 0x1234abcd.\n"), 1u);
     EXPECT_EQ(log_count("reg_no = 659. m_offset = 0 n_offset = 0\n"), 1u);
@@ -418,7 +418,7 @@ TEST_F(RegTest, DebugLinesOfWriteAndRead)
 
     vxp_user_log_clear();
     DPP_NPPU_PBU_CFG_MEMID_1_PBU_FC_MACTH_RAM_T mac{};
-    ASSERT_EQ(dpp_reg_read(&dev, NPPU_PBU_CFG_MEMID_1_PBU_FC_MACTH_RAMr, 0, 2, &mac), DPP_OK);
+    ASSERT_EQ(dpp_reg_read(&dev(), NPPU_PBU_CFG_MEMID_1_PBU_FC_MACTH_RAMr, 0, 2, &mac), DPP_OK);
     EXPECT_EQ(log_count("dpp_reg_read data = 0x00000000.\n"), 4u);
     EXPECT_EQ(log_count("baseaddr = 0x00000002.\n"), 1u);
 }

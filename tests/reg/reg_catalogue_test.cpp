@@ -7,7 +7,7 @@
 
 namespace {
 
-using reg_test::log_count;
+using np_test::log_count;
 
 struct Field {
     std::string name;

@@ -1,4 +1,4 @@
-// The driver's register catalogue against the test bed's register map: the
+// The driver's register catalogue against the test bed()'s register map: the
 // same rows at the same places, the same power-up values, and the bits the
 // hardware owns; then what the map does to the driver's accesses.
 #include <string>
@@ -55,7 +55,7 @@ TEST(RegEmuMap, EveryMappedRowMatchesTheCatalogue)
     for (const np_emu::RowInfo &e : map) {
         std::string desc = std::to_string(e.reg_no) + " " + e.name;
         const DPP_REG_T *r = dpp_reg_info_get(e.reg_no);
-        ASSERT_NE(r, nullptr) << desc << ": mapped by the test bed, absent from the catalogue";
+        ASSERT_NE(r, nullptr) << desc << ": mapped by the test bed(), absent from the catalogue";
         EXPECT_STREQ(r->reg_name, e.name) << desc;
         EXPECT_EQ(r->addr, e.addr) << desc;
         EXPECT_EQ(r->width, e.width) << desc;
@@ -65,7 +65,7 @@ TEST(RegEmuMap, EveryMappedRowMatchesTheCatalogue)
         EXPECT_EQ(r->array_type == DPP_REG_NUL_ARRAY ? 1u : r->n_size, e.n_size) << desc;
         EXPECT_EQ(r->m_step, e.m_step) << desc;
         EXPECT_EQ(r->n_step, e.n_step) << desc;
-        // the driver's first and last elements are the bed's, one past is not
+        // the driver's first and last elements are the bed()'s, one past is not
         uint32_t m_last = e.m_size - 1, n_last = e.n_size - 1;
         EXPECT_TRUE(np_emu::row_element(e, dpp_reg_get_reg_addr(e.reg_no, 0, 0))) << desc;
         EXPECT_TRUE(np_emu::row_element(e, dpp_reg_get_reg_addr(e.reg_no, m_last, n_last))) << desc;
@@ -81,7 +81,7 @@ TEST(RegEmuMap, EveryMappedRowMatchesTheCatalogue)
             EXPECT_EQ(cf->msb_pos, f.msb) << desc << " " << f.name;
             EXPECT_EQ(cf->len, f.len) << desc << " " << f.name;
             if (f.ro) {
-                EXPECT_TRUE(hardware_kind(*cf)) << desc << " " << f.name << ": read-only in the bed, "
+                EXPECT_TRUE(hardware_kind(*cf)) << desc << " " << f.name << ": read-only in the bed(), "
                                                 << "configuration in the catalogue";
             }
         }
@@ -100,10 +100,10 @@ TEST(RegEmuMap, EveryMappedRowMatchesTheCatalogue)
         EXPECT_EQ(s->n_size, e.n_size) << desc;
     }
 
-    // and every catalogue row has its place in the bed
+    // and every catalogue row has its place in the bed()
     for (uint32_t i = 0; i < g_dpp_reg_info_num; i++) {
         EXPECT_NE(np_emu::row_info(g_dpp_reg_info[i].reg_no), nullptr)
-            << g_dpp_reg_info[i].reg_no << " " << g_dpp_reg_info[i].reg_name << ": not in the test bed's map";
+            << g_dpp_reg_info[i].reg_no << " " << g_dpp_reg_info[i].reg_name << ": not in the test bed()'s map";
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(RegTest, PowerUpValuesReadThroughTheDriver)
     };
     for (const auto &c : cases) {
         std::vector<uint32_t> got(c.record.size(), 0xEEEEEEEEu);
-        ASSERT_EQ(dpp_reg_read(&dev, c.reg_no, c.m, c.n, got.data()), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_reg_read(&dev(), c.reg_no, c.m, c.n, got.data()), DPP_OK) << c.desc;
         EXPECT_EQ(got, c.record) << c.desc;
     }
 }
@@ -181,19 +181,19 @@ TEST_F(RegTest, PolicerStateSurvivesABindingWrite)
         place(state, 72, 19, 0x54321);
         place(state, 53, 27, 0x1234567);
         place(state, 26, 27, 0x7654321);
-        bed.set_agent_reg(0, c.reg_no, c.addr, state);
+        bed().set_agent_reg(0, c.reg_no, c.addr, state);
 
         // drop, plcr_en, profile_id and zeros over the state
         uint32_t bind[9] = {1, 1, 0x155, 0, 0, 0, 0, 0, 0};
-        ASSERT_EQ(dpp_reg_write(&dev, c.reg_no, 0, c.flow, bind), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_reg_write(&dev(), c.reg_no, 0, c.flow, bind), DPP_OK) << c.desc;
         std::vector<uint32_t> want = state;
         place(want, 147, 1, 1);
         place(want, 146, 1, 1);
         place(want, 145, 9, 0x155);
-        EXPECT_EQ(bed.agent_reg(0, c.reg_no, c.addr), want) << c.desc;
+        EXPECT_EQ(bed().agent_reg(0, c.reg_no, c.addr), want) << c.desc;
 
         uint32_t got[9] = {};
-        ASSERT_EQ(dpp_reg_read(&dev, c.reg_no, 0, c.flow, got), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_reg_read(&dev(), c.reg_no, 0, c.flow, got), DPP_OK) << c.desc;
         EXPECT_EQ(std::vector<uint32_t>(got, got + 9),
                   (std::vector<uint32_t>{1, 1, 0x155, 0x1ABC, 0xDEADBEEF, 0x12345, 0x54321, 0x1234567, 0x7654321}))
             << c.desc;
@@ -204,11 +204,11 @@ TEST_F(RegTest, PacketModeViewsReachTheSameEntry)
 {
     const uint32_t flow = 0x1234, addr = 0x14000000 + flow;
 
-    // bound in byte mode, seen in packet mode; the bed's state is still 0
+    // bound in byte mode, seen in packet mode; the bed()'s state is still 0
     DPP_STAT_CAR0_CARA_QUEUE_RAM0_159_0_T byte{1, 0, 511, 0, 0, 0, 0, 0, 0};
-    ASSERT_EQ(dpp_reg_write(&dev, STAT_CAR0_CARA_QUEUE_RAM0_159_0r, 0, flow, &byte), DPP_OK);
+    ASSERT_EQ(dpp_reg_write(&dev(), STAT_CAR0_CARA_QUEUE_RAM0_159_0r, 0, flow, &byte), DPP_OK);
     DPP_STAT_CAR0_CARA_QUEUE_RAM0_159_0_PKT_T pkt{};
-    ASSERT_EQ(dpp_reg_read(&dev, STAT_CAR0_CARA_QUEUE_RAM0_159_0_PKTr, 0, flow, &pkt), DPP_OK);
+    ASSERT_EQ(dpp_reg_read(&dev(), STAT_CAR0_CARA_QUEUE_RAM0_159_0_PKTr, 0, flow, &pkt), DPP_OK);
     EXPECT_EQ(pkt.cara_drop, 1u);
     EXPECT_EQ(pkt.cara_plcr_en, 0u);
     EXPECT_EQ(pkt.cara_profile_id, 511u);
@@ -216,35 +216,35 @@ TEST_F(RegTest, PacketModeViewsReachTheSameEntry)
 
     // the hardware counts in packet mode; a packet-mode write keeps that and
     // the byte-mode state bits the packet view does not name (ted here)
-    std::vector<uint32_t> hw = bed.agent_reg(0, STAT_CAR0_CARA_QUEUE_RAM0_159_0_PKTr, addr);
+    std::vector<uint32_t> hw = bed().agent_reg(0, STAT_CAR0_CARA_QUEUE_RAM0_159_0_PKTr, addr);
     ASSERT_EQ(hw.size(), 5u);
     place(hw, 50, 5, 0x1F);
     place(hw, 45, 32, 0xFFFFFFFF);
     place(hw, 13, 14, 0x3FFF);
     place(hw, 91, 19, 0x7FFFF);
-    bed.set_agent_reg(0, STAT_CAR0_CARA_QUEUE_RAM0_159_0_PKTr, addr, hw);
-    EXPECT_EQ(bed.agent_reg(0, STAT_CAR0_CARA_QUEUE_RAM0_159_0r, addr), hw);
+    bed().set_agent_reg(0, STAT_CAR0_CARA_QUEUE_RAM0_159_0_PKTr, addr, hw);
+    EXPECT_EQ(bed().agent_reg(0, STAT_CAR0_CARA_QUEUE_RAM0_159_0r, addr), hw);
 
     DPP_STAT_CAR0_CARA_QUEUE_RAM0_159_0_PKT_T rebind{0, 1, 7, 0, 0, 0, 0, 0};
-    ASSERT_EQ(dpp_reg_write(&dev, STAT_CAR0_CARA_QUEUE_RAM0_159_0_PKTr, 0, flow, &rebind), DPP_OK);
+    ASSERT_EQ(dpp_reg_write(&dev(), STAT_CAR0_CARA_QUEUE_RAM0_159_0_PKTr, 0, flow, &rebind), DPP_OK);
     DPP_STAT_CAR0_CARA_QUEUE_RAM0_159_0_T seen{};
-    ASSERT_EQ(dpp_reg_read(&dev, STAT_CAR0_CARA_QUEUE_RAM0_159_0r, 0, flow, &seen), DPP_OK);
+    ASSERT_EQ(dpp_reg_read(&dev(), STAT_CAR0_CARA_QUEUE_RAM0_159_0r, 0, flow, &seen), DPP_OK);
     EXPECT_EQ(seen.cara_drop, 0u);
     EXPECT_EQ(seen.cara_plcr_en, 1u);
     EXPECT_EQ(seen.cara_profile_id, 7u);
     EXPECT_EQ(seen.cara_ted, 0x7FFFFu);
-    ASSERT_EQ(dpp_reg_read(&dev, STAT_CAR0_CARA_QUEUE_RAM0_159_0_PKTr, 0, flow, &pkt), DPP_OK);
+    ASSERT_EQ(dpp_reg_read(&dev(), STAT_CAR0_CARA_QUEUE_RAM0_159_0_PKTr, 0, flow, &pkt), DPP_OK);
     EXPECT_EQ(pkt.cara_dc_high, 0x1Fu);
     EXPECT_EQ(pkt.cara_dc_low, 0xFFFFFFFFu);
     EXPECT_EQ(pkt.cara_tc, 0x3FFFu);
 
     // a packet-mode profile is the byte-mode profile's entry
     DPP_STAT_CAR0_CARA_PROFILE_RAM1_255_0_PKT_T prof{0, 1, 0x1FFFFFFF, 0x2AAA, 1, 2, 3, 4, 5, 6, 7, 8};
-    ASSERT_EQ(dpp_reg_write(&dev, STAT_CAR0_CARA_PROFILE_RAM1_255_0_PKTr, 0, 3, &prof), DPP_OK);
-    EXPECT_EQ(bed.agent_reg(0, STAT_CAR0_CARA_PROFILE_RAM1_255_0r, 0x20040000 + 3),
-              bed.agent_reg(0, STAT_CAR0_CARA_PROFILE_RAM1_255_0_PKTr, 0x20040000 + 3));
+    ASSERT_EQ(dpp_reg_write(&dev(), STAT_CAR0_CARA_PROFILE_RAM1_255_0_PKTr, 0, 3, &prof), DPP_OK);
+    EXPECT_EQ(bed().agent_reg(0, STAT_CAR0_CARA_PROFILE_RAM1_255_0r, 0x20040000 + 3),
+              bed().agent_reg(0, STAT_CAR0_CARA_PROFILE_RAM1_255_0_PKTr, 0x20040000 + 3));
     DPP_STAT_CAR0_CARA_PROFILE_RAM1_255_0_T as_byte{};
-    ASSERT_EQ(dpp_reg_read(&dev, STAT_CAR0_CARA_PROFILE_RAM1_255_0r, 0, 3, &as_byte), DPP_OK);
+    ASSERT_EQ(dpp_reg_read(&dev(), STAT_CAR0_CARA_PROFILE_RAM1_255_0r, 0, 3, &as_byte), DPP_OK);
     EXPECT_EQ(as_byte.cara_pkt_sign, 1u);
     EXPECT_EQ(as_byte.cara_cir, 0xFFFFFFu);   // bits 187..164 of pkt_cir's 189..160
     EXPECT_EQ(as_byte.cara_e_y_pri0, 1u);
@@ -263,13 +263,13 @@ TEST_F(RegTest, WholeReadOnlyRegistersRefuseWrites)
         {"last read-pd length", DTB_DTB_CFG_INFO_AXI_LAST_RD_PD_LENr, 0x30001A8, {0}},
     };
     for (const auto &c : cases) {
-        bed.clear_agent_messages();
-        EXPECT_EQ(dpp_reg_write32(&dev, c.reg_no, 0xFFFFFFFF), DPP_ERR) << c.desc;
-        auto msgs = bed.agent_messages();
+        bed().clear_agent_messages();
+        EXPECT_EQ(dpp_reg_write32(&dev(), c.reg_no, 0xFFFFFFFF), DPP_ERR) << c.desc;
+        auto msgs = bed().agent_messages();
         ASSERT_EQ(msgs.size(), 1u) << c.desc;
         ASSERT_GE(msgs[0].reply.size(), 8u) << c.desc;
         EXPECT_EQ(msgs[0].reply[4], 3u) << c.desc << ": status of a write to a read-only register";
-        EXPECT_EQ(bed.agent_reg(0, c.reg_no, c.addr), c.before) << c.desc;
+        EXPECT_EQ(bed().agent_reg(0, c.reg_no, c.addr), c.before) << c.desc;
     }
 }
 
@@ -287,24 +287,24 @@ TEST_F(RegTest, TestBedRowsAreValidatedLikeTheOthers)
         {"eRAM depth as two words", 0, STAT_STAT_CFG_PPU_ERAM_DEPTHr, 8, 0x200044, 2},
     };
     for (const auto &c : cases) {
-        bed.clear_agent_messages();
+        bed().clear_agent_messages();
         uint32_t data[2] = {0x1, 0x2};
-        EXPECT_EQ(dpp_agent_channel_reg_write(&dev, c.flags, c.reg_no, c.width, c.addr, data), DPP_ERR) << c.desc;
-        auto msgs = bed.agent_messages();
+        EXPECT_EQ(dpp_agent_channel_reg_write(&dev(), c.flags, c.reg_no, c.width, c.addr, data), DPP_ERR) << c.desc;
+        auto msgs = bed().agent_messages();
         ASSERT_EQ(msgs.size(), 1u) << c.desc;
         ASSERT_GE(msgs[0].reply.size(), 8u) << c.desc;
         EXPECT_EQ(msgs[0].reply[4], c.status) << c.desc;
-        EXPECT_FALSE(bed.violations().empty()) << c.desc;
-        bed.clear_violations();
+        EXPECT_FALSE(bed().violations().empty()) << c.desc;
+        bed().clear_violations();
     }
 
     // a memory entry sent as a plain register is served, and noted
     uint32_t word = 5;
-    EXPECT_EQ(dpp_agent_channel_reg_write(&dev, 0, ETM_CGAVD_PP_NUMr, 4, 0x24000 + 9215, &word), DPP_OK);
-    auto v = bed.violations();
+    EXPECT_EQ(dpp_agent_channel_reg_write(&dev(), 0, ETM_CGAVD_PP_NUMr, 4, 0x24000 + 9215, &word), DPP_OK);
+    auto v = bed().violations();
     ASSERT_EQ(v.size(), 1u);
     EXPECT_NE(v[0].find("subtype 0, the register's is 1"), std::string::npos) << v[0];
-    bed.clear_violations();
+    bed().clear_violations();
 }
 
 } // namespace

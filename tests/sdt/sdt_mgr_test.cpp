@@ -12,7 +12,7 @@ TEST_F(SdtTest, CreateAndDestroy)
     EXPECT_EQ(g_sdt_mgr.is_init, 1u);
     EXPECT_EQ(g_sdt_mgr.channel_num, 1u);
     EXPECT_EQ(g_sdt_mgr.sdt_tbl_array[0]->device_id, 0u);
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start_ + 1);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start() + 1);
 
     // a second create changes nothing
     DPP_SDT_SOFT_TABLE_T *tbl = g_sdt_mgr.sdt_tbl_array[0];
@@ -20,7 +20,7 @@ TEST_F(SdtTest, CreateAndDestroy)
     EXPECT_EQ(log_count("Error: dpp_sdt_mgr_create for dev[0] is called repeatedly!\n"), 1u);
     EXPECT_EQ(g_sdt_mgr.sdt_tbl_array[0], tbl);
     EXPECT_EQ(g_sdt_mgr.channel_num, 1u);
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start_ + 1);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start() + 1);
 
     // init again leaves the tables alone
     EXPECT_EQ(dpp_sdt_mgr_init(), DPP_OK);
@@ -33,7 +33,7 @@ TEST_F(SdtTest, CreateAndDestroy)
     EXPECT_EQ(g_sdt_mgr.channel_num, 0u);
     EXPECT_EQ(dpp_sdt_mgr_destroy(0), DPP_OK) << "nothing left to free";
     EXPECT_EQ(g_sdt_mgr.channel_num, 0u);
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start());
 }
 
 TEST_F(SdtTest, InitChecksEveryIdFirst)
@@ -57,7 +57,7 @@ TEST_F(SdtTest, InitChecksEveryIdFirst)
         EXPECT_EQ(g_sdt_mgr.sdt_tbl_array[1], nullptr);
     }
     EXPECT_EQ(dpp_sdt_init(1, nullptr), VEXA_RC_POINT_NULL);
-    EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+    EXPECT_EQ(g_vexa_malloc_num, malloc_start());
 
     uint32_t both[2] = {1, 0};
     ASSERT_EQ(dpp_sdt_init(2, both), DPP_OK);
@@ -173,7 +173,7 @@ TEST_F(SdtTest, EramParams)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         DPP_SDTTBL_ERAM_T e{DPP_SDT_TBLT_eRAM, c.mode, 0x6789A, c.depth, 1};
-        ASSERT_EQ(dpp_sdt_tbl_write(&dev_, 1, DPP_SDT_TBLT_eRAM, &e, DPP_SDT_OPER_ADD), DPP_OK);
+        ASSERT_EQ(dpp_sdt_tbl_write(&dev(), 1, DPP_SDT_TBLT_eRAM, &e, DPP_SDT_OPER_ADD), DPP_OK);
         DPP_ERAM128_PARAMS_T p{};
         ASSERT_EQ(dpp_sdt_mgr_get_eram128_params(0, 1, &p), DPP_OK);
         EXPECT_EQ(p.tbl_base_addr, 0x6789Au);
@@ -202,7 +202,7 @@ TEST_F(SdtTest, Ddr3Params)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         DPP_SDTTBL_DDR3_T d{DPP_SDT_TBLT_DDR3, 0xFEDCB, 3, c.rw_len, 0x5A, 1, 0};
-        ASSERT_EQ(dpp_sdt_tbl_write(&dev_, 2, DPP_SDT_TBLT_DDR3, &d, DPP_SDT_OPER_ADD), DPP_OK);
+        ASSERT_EQ(dpp_sdt_tbl_write(&dev(), 2, DPP_SDT_TBLT_DDR3, &d, DPP_SDT_OPER_ADD), DPP_OK);
         DPP_DDR3_PARAMS_T p{};
         ASSERT_EQ(dpp_sdt_mgr_get_ddr3_params(0, 2, &p), c.rc);
         if (c.rc != DPP_OK) {
@@ -220,7 +220,7 @@ TEST_F(SdtTest, Ddr3Params)
 TEST_F(SdtTest, HashAndEtcamParams)
 {
     DPP_SDTTBL_HASH_T h{DPP_SDT_TBLT_HASH, 2, 3, 0x3F, 0x1F, 1, 1, 0x12345, 1, 1};
-    ASSERT_EQ(dpp_sdt_tbl_write(&dev_, 3, DPP_SDT_TBLT_HASH, &h, DPP_SDT_OPER_ADD), DPP_OK);
+    ASSERT_EQ(dpp_sdt_tbl_write(&dev(), 3, DPP_SDT_TBLT_HASH, &h, DPP_SDT_OPER_ADD), DPP_OK);
     DPP_HASH_PARAMS_T hp{};
     ASSERT_EQ(dpp_sdt_mgr_get_hash_params(0, 3, &hp), DPP_OK);
     EXPECT_EQ(hp.hash_id, 2);
@@ -236,7 +236,7 @@ TEST_F(SdtTest, HashAndEtcamParams)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         DPP_SDTTBL_ETCAM_T e{DPP_SDT_TBLT_eTCAM, 1, 2, 0xA, 1, 1, c.baddr, 5, 0x400, 0};
-        ASSERT_EQ(dpp_sdt_tbl_write(&dev_, 4, DPP_SDT_TBLT_eTCAM, &e, DPP_SDT_OPER_ADD), DPP_OK);
+        ASSERT_EQ(dpp_sdt_tbl_write(&dev(), 4, DPP_SDT_TBLT_eTCAM, &e, DPP_SDT_OPER_ADD), DPP_OK);
         DPP_ETCAM_PARAMS_T ep{};
         ASSERT_EQ(dpp_sdt_mgr_get_etcam_params(0, 4, &ep), DPP_OK);
         EXPECT_EQ(ep.id, 1);

@@ -59,7 +59,7 @@ TEST_F(SdtTest, PackIntoTheSoftStoreAndTheManager)
         ASSERT_EQ(c.rec.size(), kWords[c.type]);
         uint32_t rec[10] = {};
         std::copy(c.rec.begin(), c.rec.end(), rec);
-        ASSERT_EQ(dpp_sdt_tbl_write(&dev_, sdt_no, c.type, rec, DPP_SDT_OPER_ADD), DPP_OK);
+        ASSERT_EQ(dpp_sdt_tbl_write(&dev(), sdt_no, c.type, rec, DPP_SDT_OPER_ADD), DPP_OK);
 
         DPP_SDT_TBL_DATA_T d{};
         ASSERT_EQ(dpp_sdt_tbl_data_get(0, sdt_no, &d), DPP_OK);

@@ -35,7 +35,7 @@ TEST_F(SdtTest, NeverWrittenReadsAsInvalid)
 TEST_F(SdtTest, KindMismatchOnReadIsRefused)
 {
     DPP_SDTTBL_HASH_T h = hash_rec();
-    ASSERT_EQ(dpp_sdt_tbl_write(&dev_, 7, DPP_SDT_TBLT_HASH, &h, DPP_SDT_OPER_ADD), DPP_OK);
+    ASSERT_EQ(dpp_sdt_tbl_write(&dev(), 7, DPP_SDT_TBLT_HASH, &h, DPP_SDT_OPER_ADD), DPP_OK);
 
     struct {
         DPP_SDTTBL_ERAM_T e;
@@ -61,7 +61,7 @@ TEST_F(SdtTest, WriteChecksTheRecordIsTheNamedKind)
     DPP_SDTTBL_ERAM_T e{DPP_SDT_TBLT_eRAM, 3, 0x100, 64, 0};
     vxp_user_log_clear();
     // an eRAM record handed as a hash descriptor would be read for ten words
-    EXPECT_EQ(dpp_sdt_tbl_write(&dev_, 3, DPP_SDT_TBLT_HASH, &e, DPP_SDT_OPER_ADD), VEXA_RC_VALUE_INVALID);
+    EXPECT_EQ(dpp_sdt_tbl_write(&dev(), 3, DPP_SDT_TBLT_HASH, &e, DPP_SDT_OPER_ADD), VEXA_RC_VALUE_INVALID);
     EXPECT_EQ(log_count("[Error:VALUE[0x1] INVALID] [equal=0x3] ! FUNCTION :dpp_sdt_tbl_write !\n"), 1u);
     DPP_SDT_TBL_DATA_T d{};
     ASSERT_EQ(dpp_sdt_tbl_data_get(0, 3, &d), DPP_OK);
@@ -86,17 +86,17 @@ TEST_F(SdtTest, WriteArgumentChecks)
     } cases[] = {
         {"null device", nullptr, 0, 1, &e, 0, VEXA_RC_POINT_NULL},
         {"device 2", &dev1, 0, 1, &e, 0, VEXA_RC_VALUE_INVALID},
-        {"SDT 256", &dev_, 256, 1, &e, 0, VEXA_RC_VALUE_INVALID},
-        {"type 0", &dev_, 0, 0, &e, 0, VEXA_RC_VALUE_INVALID},
-        {"type 7", &dev_, 0, 7, &e, 0, VEXA_RC_VALUE_INVALID},
-        {"null record", &dev_, 0, 1, nullptr, 0, VEXA_RC_POINT_NULL},
-        {"delete ignores type and record", &dev_, 0, 0, nullptr, 1, DPP_OK},
+        {"SDT 256", &dev(), 256, 1, &e, 0, VEXA_RC_VALUE_INVALID},
+        {"type 0", &dev(), 0, 0, &e, 0, VEXA_RC_VALUE_INVALID},
+        {"type 7", &dev(), 0, 7, &e, 0, VEXA_RC_VALUE_INVALID},
+        {"null record", &dev(), 0, 1, nullptr, 0, VEXA_RC_POINT_NULL},
+        {"delete ignores type and record", &dev(), 0, 0, nullptr, 1, DPP_OK},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(dpp_sdt_tbl_write(c.dev, c.sdt_no, c.type, c.rec, c.opr), c.rc);
     }
-    EXPECT_EQ(dpp_sdt_tbl_write(&dev_, 255, DPP_SDT_TBLT_eRAM, &e, DPP_SDT_OPER_ADD), DPP_OK) << "SDT 255";
+    EXPECT_EQ(dpp_sdt_tbl_write(&dev(), 255, DPP_SDT_TBLT_eRAM, &e, DPP_SDT_OPER_ADD), DPP_OK) << "SDT 255";
 
     uint32_t buf[10] = {};
     DPP_SDT_TBL_DATA_T d{};
@@ -115,8 +115,8 @@ TEST_F(SdtTest, WriteArgumentChecks)
 TEST_F(SdtTest, DeleteKeepsTheSoftDescriptor)
 {
     DPP_SDTTBL_HASH_T h = hash_rec();
-    ASSERT_EQ(dpp_sdt_tbl_write(&dev_, 20, DPP_SDT_TBLT_HASH, &h, DPP_SDT_OPER_ADD), DPP_OK);
-    ASSERT_EQ(dpp_sdt_tbl_write(&dev_, 20, DPP_SDT_TBLT_HASH, nullptr, DPP_SDT_OPER_DEL), DPP_OK);
+    ASSERT_EQ(dpp_sdt_tbl_write(&dev(), 20, DPP_SDT_TBLT_HASH, &h, DPP_SDT_OPER_ADD), DPP_OK);
+    ASSERT_EQ(dpp_sdt_tbl_write(&dev(), 20, DPP_SDT_TBLT_HASH, nullptr, DPP_SDT_OPER_DEL), DPP_OK);
 
     DPP_SDTTBL_HASH_T back{};
     ASSERT_EQ(dpp_soft_sdt_tbl_get(0, 20, DPP_SDT_TBLT_HASH, &back), DPP_OK);
@@ -140,12 +140,12 @@ TEST_F(SdtTest, WriteWithoutTheManagersTable)
     ASSERT_EQ(dpp_sdt_mgr_destroy(0), DPP_OK);
     DPP_SDTTBL_PORTTBL_T p{DPP_SDT_TBLT_PORTTBL, 1};
     vxp_user_log_clear();
-    EXPECT_EQ(dpp_sdt_tbl_write(&dev_, 9, DPP_SDT_TBLT_PORTTBL, &p, DPP_SDT_OPER_ADD), DPP_RC_SDT_NOT_INIT);
+    EXPECT_EQ(dpp_sdt_tbl_write(&dev(), 9, DPP_SDT_TBLT_PORTTBL, &p, DPP_SDT_OPER_ADD), DPP_RC_SDT_NOT_INIT);
     EXPECT_EQ(log_count("Error: dpp_sdt_mgr_sdt_item_add soft sdt table not Init! \n"), 1u);
     EXPECT_EQ(log_count("[ErrorCode:0x804] !-- dpp_sdt_tbl_write Call dpp_sdt_mgr_sdt_item_add Fail!\n"), 1u);
     EXPECT_EQ(g_sdt_info[0][9].data_high32, 0xC0000000u);
     // delete without a table does nothing and succeeds
-    EXPECT_EQ(dpp_sdt_tbl_write(&dev_, 9, 0, nullptr, DPP_SDT_OPER_DEL), DPP_OK);
+    EXPECT_EQ(dpp_sdt_tbl_write(&dev(), 9, 0, nullptr, DPP_SDT_OPER_DEL), DPP_OK);
 }
 
 TEST_F(SdtTest, DevicesKeepSeparateDescriptors)
@@ -156,7 +156,7 @@ TEST_F(SdtTest, DevicesKeepSeparateDescriptors)
     dev1.device_id = 1;
     DPP_SDTTBL_ERAM_T e0{DPP_SDT_TBLT_eRAM, 3, 0x10, 8, 0};
     DPP_SDTTBL_ERAM_T e1{DPP_SDT_TBLT_eRAM, 2, 0x20, 16, 1};
-    ASSERT_EQ(dpp_sdt_tbl_write(&dev_, 5, DPP_SDT_TBLT_eRAM, &e0, DPP_SDT_OPER_ADD), DPP_OK);
+    ASSERT_EQ(dpp_sdt_tbl_write(&dev(), 5, DPP_SDT_TBLT_eRAM, &e0, DPP_SDT_OPER_ADD), DPP_OK);
     ASSERT_EQ(dpp_sdt_tbl_write(&dev1, 5, DPP_SDT_TBLT_eRAM, &e1, DPP_SDT_OPER_ADD), DPP_OK);
     DPP_SDTTBL_ERAM_T back{};
     ASSERT_EQ(dpp_soft_sdt_tbl_get(1, 5, DPP_SDT_TBLT_eRAM, &back), DPP_OK);

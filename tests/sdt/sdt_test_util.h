@@ -1,5 +1,5 @@
-// Shared fixture of the SDT tests: a fresh soft store and the manager with
-// device 0's soft table, as the module has them after load.
+// The SDT tests: a fresh soft store and the manager with device 0's soft
+// table, as the module has them after load, on the shared bed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,21 +11,12 @@
 
 #include "dpp_sdt.h"
 #include "dpp_sdt_mgr.h"
-#include "np_test_support.h"
+#include "np_test_bed.h"
 #include "vexa_comm_print.h"
 
 namespace sdt_test {
 
-inline size_t log_count(const std::string &needle)
-{
-    size_t n = 0;
-    for (const auto &r : np_log_records()) {
-        if (std::string(r.text).find(needle) != std::string::npos) {
-            n++;
-        }
-    }
-    return n;
-}
+using np_test::log_count;
 
 // The words of a typed record (table_type first), as the caller hands it.
 inline std::vector<uint32_t> words_of(const void *rec, size_t bytes)
@@ -35,12 +26,16 @@ inline std::vector<uint32_t> words_of(const void *rec, size_t bytes)
     return w;
 }
 
-class SdtTest : public ::testing::Test {
+// No adapter and nothing loaded: the soft store and the manager as a fresh
+// load sets them up, for device 0 (whose handle, from dev(), carries no
+// channel: the SDT code uses only device_id).
+class SdtTest : public np_test::Fixture {
 protected:
+    SdtTest() : Fixture({.adapter = false, .load = np_test::Load::none, .pfs = 0}) {}
+
     void SetUp() override
     {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
-        malloc_start_ = g_vexa_malloc_num;
+        Fixture::SetUp();
         // the soft store as a fresh load finds it
         std::memset(g_sdt_info, 0, sizeof(g_sdt_info));
         uint32_t ids[1] = {0};
@@ -50,15 +45,11 @@ protected:
 
     void TearDown() override
     {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
         EXPECT_EQ(dpp_sdt_mgr_destroy(0), DPP_OK);
         EXPECT_EQ(dpp_sdt_mgr_destroy(1), DPP_OK);
         EXPECT_EQ(g_sdt_mgr.channel_num, 0u);
-        EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
+        Fixture::TearDown();
     }
-
-    DPP_DEV_T dev_{};   // device 0; the SDT code uses only device_id
-    uint32_t malloc_start_ = 0;
 };
 
 } // namespace sdt_test

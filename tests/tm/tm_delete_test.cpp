@@ -19,13 +19,13 @@ protected:
     // a flow linked in both modes, as a caller would have left it
     void link_flow(uint32_t flow)
     {
-        ASSERT_EQ(dpp_crdt_flow_link_set(&pf_, flow, 0x4440, 3, 1, 1, 0x4441, 4, 2), DPP_OK);
+        ASSERT_EQ(dpp_crdt_flow_link_set(&pf_info(), flow, 0x4440, 3, 1, 1, 0x4441, 4, 2), DPP_OK);
     }
 
     std::vector<uint32_t> del_cmds_written() const
     {
         std::vector<uint32_t> out;
-        for (const auto &r : reg_ops(bed_, kFlowDelCmd, 0)) {
+        for (const auto &r : reg_ops(bed(), kFlowDelCmd, 0)) {
             out.push_back(r.val.at(0));
         }
         return out;
@@ -37,21 +37,21 @@ TEST_F(DeleteTest, FlowDeleteTakesTheCAndTheELink)
     link_flow(7);
     link_flow(8);
     fresh();
-    ASSERT_EQ(dpp_crdt_del_flow_link_set(&pf_, 7, 7), DPP_OK);
-    EXPECT_EQ(bed_.crdt_deletes(kSlot), (std::vector<uint32_t>{7, 9223}));
+    ASSERT_EQ(dpp_crdt_del_flow_link_set(&pf_info(), 7, 7), DPP_OK);
+    EXPECT_EQ(bed().crdt_deletes(kSlot), (std::vector<uint32_t>{7, 9223}));
     EXPECT_EQ(del_cmds_written(), (std::vector<uint32_t>{del_cmd(7), del_cmd(9223)}));
     EXPECT_EQ(reg(kFlowqueParaTbl, 7), kFlowReset);
     EXPECT_EQ(reg(kFlowqueParaTbl, 9223), kFlowReset);
     EXPECT_EQ(reg(kFlowqueParaTbl, 8), flow_entry(0x4440, 3, 1));
     // threshold check, in-scheduler poll, then two idle polls of 5 ms
-    EXPECT_EQ(reg_ops(bed_, kFlowTdTh, 1).size(), 1u);
-    auto ins = reg_ops(bed_, kFlowqueInsTbl, 1);
+    EXPECT_EQ(reg_ops(bed(), kFlowTdTh, 1).size(), 1u);
+    auto ins = reg_ops(bed(), kFlowqueInsTbl, 1);
     ASSERT_EQ(ins.size(), 2u);
     EXPECT_EQ(ins[0].addr, at(kFlowqueInsTbl, 7));
     EXPECT_EQ(ins[1].addr, at(kFlowqueInsTbl, 9223));
-    EXPECT_EQ(reg_ops(bed_, kFlowDelCmd, 1).size(), 2u);
+    EXPECT_EQ(reg_ops(bed(), kFlowDelCmd, 1).size(), 2u);
     EXPECT_EQ(elapsed_us(), 10000u);
-    EXPECT_TRUE(bed_.violations().empty()) << bed_.violations().front();
+    EXPECT_TRUE(bed().violations().empty()) << bed().violations().front();
 }
 
 TEST_F(DeleteTest, RangeDeletesAscending)
@@ -60,10 +60,10 @@ TEST_F(DeleteTest, RangeDeletesAscending)
         link_flow(f);
     }
     fresh();
-    ASSERT_EQ(dpp_crdt_del_flow_link_set(&pf_, 3, 5), DPP_OK);
-    EXPECT_EQ(bed_.crdt_deletes(kSlot), (std::vector<uint32_t>{3, 9219, 4, 9220, 5, 9221}));
+    ASSERT_EQ(dpp_crdt_del_flow_link_set(&pf_info(), 3, 5), DPP_OK);
+    EXPECT_EQ(bed().crdt_deletes(kSlot), (std::vector<uint32_t>{3, 9219, 4, 9220, 5, 9221}));
     // every threshold is checked before the first delete
-    auto regs = reg_accesses(bed_);
+    auto regs = reg_accesses(bed());
     size_t last_td = 0, first_del = regs.size();
     for (size_t i = 0; i < regs.size(); i++) {
         if (regs[i].reg_no == kFlowTdTh.reg_no) {
@@ -74,7 +74,7 @@ TEST_F(DeleteTest, RangeDeletesAscending)
         }
     }
     EXPECT_LT(last_td, first_del);
-    EXPECT_EQ(reg_ops(bed_, kFlowTdTh, 1).size(), 3u);
+    EXPECT_EQ(reg_ops(bed(), kFlowTdTh, 1).size(), 3u);
 }
 
 // An E link index alone: one command, and no in-scheduler read beyond the
@@ -83,45 +83,45 @@ TEST_F(DeleteTest, ELinkIndexAloneIsOneCommand)
 {
     link_flow(7);
     fresh();
-    ASSERT_EQ(dpp_tm_crdt_del_link_set(&dev_, 9223), DPP_OK);
-    EXPECT_EQ(bed_.crdt_deletes(kSlot), std::vector<uint32_t>{9223});
-    auto ins = reg_ops(bed_, kFlowqueInsTbl, 1);
+    ASSERT_EQ(dpp_tm_crdt_del_link_set(&dev(), 9223), DPP_OK);
+    EXPECT_EQ(bed().crdt_deletes(kSlot), std::vector<uint32_t>{9223});
+    auto ins = reg_ops(bed(), kFlowqueInsTbl, 1);
     ASSERT_EQ(ins.size(), 1u);
     EXPECT_EQ(ins[0].addr, at(kFlowqueInsTbl, 9223));
     EXPECT_EQ(reg(kFlowqueParaTbl, 7), flow_entry(0x4440, 3, 1));
     EXPECT_EQ(reg(kFlowqueParaTbl, 9223), kFlowReset);
     EXPECT_EQ(elapsed_us(), 5000u);
-    EXPECT_TRUE(bed_.violations().empty()) << bed_.violations().front();
+    EXPECT_TRUE(bed().violations().empty()) << bed().violations().front();
 
     // the range delete reads each id's queue threshold, which exists for
     // flows 0..9215 only: an E index alone is refused there
     fresh();
-    EXPECT_EQ(dpp_crdt_del_flow_link_set(&pf_, 18431, 18431), 0x1205u);
-    EXPECT_TRUE(reg_ops(bed_, kFlowDelCmd, 0).empty());
+    EXPECT_EQ(dpp_crdt_del_flow_link_set(&pf_info(), 18431, 18431), 0x1205u);
+    EXPECT_TRUE(reg_ops(bed(), kFlowDelCmd, 0).empty());
 }
 
 TEST_F(DeleteTest, SeDeleteResetsEntryAndInsFlag)
 {
-    ASSERT_EQ(dpp_crdt_se_link_set(&pf_, 0x10, 0x4440, 2, 2), DPP_OK);
-    ASSERT_EQ(dpp_crdt_se_link_set(&pf_, 0x11, 0x4440, 2, 2), DPP_OK);
-    ASSERT_EQ(dpp_crdt_se_link_set(&pf_, 0x12, 0x4440, 2, 2), DPP_OK);
+    ASSERT_EQ(dpp_crdt_se_link_set(&pf_info(), 0x10, 0x4440, 2, 2), DPP_OK);
+    ASSERT_EQ(dpp_crdt_se_link_set(&pf_info(), 0x11, 0x4440, 2, 2), DPP_OK);
+    ASSERT_EQ(dpp_crdt_se_link_set(&pf_info(), 0x12, 0x4440, 2, 2), DPP_OK);
     fresh();
-    ASSERT_EQ(dpp_crdt_del_se_link_set(&pf_, 0x10, 0x11), DPP_OK);
-    EXPECT_EQ(bed_.crdt_deletes(kSlot), (std::vector<uint32_t>{kSeDel + 0x10, kSeDel + 0x11}));
+    ASSERT_EQ(dpp_crdt_del_se_link_set(&pf_info(), 0x10, 0x11), DPP_OK);
+    EXPECT_EQ(bed().crdt_deletes(kSlot), (std::vector<uint32_t>{kSeDel + 0x10, kSeDel + 0x11}));
     EXPECT_EQ(del_cmds_written(), (std::vector<uint32_t>{del_cmd(0x4810), del_cmd(0x4811)}));
     EXPECT_EQ(reg(kSeParaTbl, 0x10), kSeReset);
     EXPECT_EQ(reg(kSeParaTbl, 0x11), kSeReset);
     EXPECT_EQ(reg(kSeParaTbl, 0x12), se_entry(0x4440, 2, 2));
-    auto ins = reg_ops(bed_, kSeInsTbl, 1);
+    auto ins = reg_ops(bed(), kSeInsTbl, 1);
     ASSERT_EQ(ins.size(), 2u);
     EXPECT_EQ(ins[1].addr, at(kSeInsTbl, 0x11));
     EXPECT_EQ(elapsed_us(), 10000u);
 
     // the last SE id is delete id 44031
     fresh();
-    ASSERT_EQ(dpp_crdt_del_se_link_set(&pf_, 25599, 25599), DPP_OK);
-    EXPECT_EQ(bed_.crdt_deletes(kSlot).back(), 44031u);
-    EXPECT_EQ(dpp_tm_crdt_del_link_set(&dev_, 44032), 0x1205u);
+    ASSERT_EQ(dpp_crdt_del_se_link_set(&pf_info(), 25599, 25599), DPP_OK);
+    EXPECT_EQ(bed().crdt_deletes(kSlot).back(), 44031u);
+    EXPECT_EQ(dpp_tm_crdt_del_link_set(&dev(), 44032), 0x1205u);
 }
 
 TEST_F(DeleteTest, ReversedRangeTouchesNothing)
@@ -132,8 +132,8 @@ TEST_F(DeleteTest, ReversedRangeTouchesNothing)
         const char *trace;
     };
     const Case cases[] = {
-        {"flows 5..3", [&] { return dpp_crdt_del_flow_link_set(&pf_, 5, 3); }, "Bad parameters!  id_s > id_e !\n"},
-        {"SEs 5..3", [&] { return dpp_crdt_del_se_link_set(&pf_, 5, 3); }, "Bad parameters!  id_s > id_e!\n"},
+        {"flows 5..3", [&] { return dpp_crdt_del_flow_link_set(&pf_info(), 5, 3); }, "Bad parameters!  id_s > id_e !\n"},
+        {"SEs 5..3", [&] { return dpp_crdt_del_se_link_set(&pf_info(), 5, 3); }, "Bad parameters!  id_s > id_e!\n"},
     };
     for (const Case &c : cases) {
         fresh();
@@ -151,10 +151,10 @@ TEST_F(DeleteTest, RangeEdges)
         std::function<DPP_STATUS()> call;
     };
     const Case cases[] = {
-        {"flow id_s 18432", 0x1205, [&] { return dpp_crdt_del_flow_link_set(&pf_, 18432, 18432); }},
-        {"flow id_e 18432", 0x1205, [&] { return dpp_crdt_del_flow_link_set(&pf_, 0, 18432); }},
-        {"se id_s 25600", 0x1205, [&] { return dpp_crdt_del_se_link_set(&pf_, 25600, 25600); }},
-        {"se id_e 25600", 0x1205, [&] { return dpp_crdt_del_se_link_set(&pf_, 0, 25600); }},
+        {"flow id_s 18432", 0x1205, [&] { return dpp_crdt_del_flow_link_set(&pf_info(), 18432, 18432); }},
+        {"flow id_e 18432", 0x1205, [&] { return dpp_crdt_del_flow_link_set(&pf_info(), 0, 18432); }},
+        {"se id_s 25600", 0x1205, [&] { return dpp_crdt_del_se_link_set(&pf_info(), 25600, 25600); }},
+        {"se id_e 25600", 0x1205, [&] { return dpp_crdt_del_se_link_set(&pf_info(), 0, 25600); }},
         {"flow null pf_info", 0x1201, [&] { return dpp_crdt_del_flow_link_set(nullptr, 0, 0); }},
         {"se null pf_info", 0x1201, [&] { return dpp_crdt_del_se_link_set(nullptr, 0, 0); }},
     };
@@ -164,8 +164,8 @@ TEST_F(DeleteTest, RangeEdges)
         expect_untouched(c.desc);
     }
     fresh();
-    EXPECT_EQ(dpp_crdt_del_flow_link_set(&pf_, 9215, 9215), DPP_OK);
-    EXPECT_EQ(bed_.crdt_deletes(kSlot), (std::vector<uint32_t>{9215, 18431}));
+    EXPECT_EQ(dpp_crdt_del_flow_link_set(&pf_info(), 9215, 9215), DPP_OK);
+    EXPECT_EQ(bed().crdt_deletes(kSlot), (std::vector<uint32_t>{9215, 18431}));
 }
 
 // A flow is deleted only after its threshold went to 0.
@@ -174,17 +174,17 @@ TEST_F(DeleteTest, ThresholdKeepsTheWholeRange)
     for (uint32_t f = 3; f <= 5; f++) {
         link_flow(f);
     }
-    ASSERT_EQ(dpp_flow_td_th_set(&pf_, 4, 1), DPP_OK);
+    ASSERT_EQ(dpp_flow_td_th_set(&pf_info(), 4, 1), DPP_OK);
     fresh();
-    EXPECT_EQ(dpp_crdt_del_flow_link_set(&pf_, 3, 5), DPP_ERR);
+    EXPECT_EQ(dpp_crdt_del_flow_link_set(&pf_info(), 3, 5), DPP_ERR);
     EXPECT_EQ(log_count("queue TD_TH is not equal 0 !  q_td_th != 0 !\n"), 1u);
-    EXPECT_TRUE(bed_.crdt_deletes(kSlot).empty());
-    EXPECT_TRUE(reg_ops(bed_, kFlowDelCmd, 0).empty());
+    EXPECT_TRUE(bed().crdt_deletes(kSlot).empty());
+    EXPECT_TRUE(reg_ops(bed(), kFlowDelCmd, 0).empty());
     EXPECT_EQ(reg(kFlowqueParaTbl, 3), flow_entry(0x4440, 3, 1));
 
-    ASSERT_EQ(dpp_flow_td_th_set(&pf_, 4, 0), DPP_OK);
-    ASSERT_EQ(dpp_crdt_del_flow_link_set(&pf_, 3, 5), DPP_OK);
-    EXPECT_EQ(bed_.crdt_deletes(kSlot).size(), 6u);
+    ASSERT_EQ(dpp_flow_td_th_set(&pf_info(), 4, 0), DPP_OK);
+    ASSERT_EQ(dpp_crdt_del_flow_link_set(&pf_info(), 3, 5), DPP_OK);
+    EXPECT_EQ(bed().crdt_deletes(kSlot).size(), 6u);
 }
 
 // Delete-command idle: up to 30 polls of 5 ms before each command.
@@ -211,20 +211,20 @@ TEST_F(DeleteTest, DeleteCommandHandshake)
     for (const Case &c : cases) {
         link_flow(7);
         fresh();
-        bed_.set_flow_del_busy(kSlot, c.busy_now);
-        bed_.set_flow_del_busy_after_cmd(kSlot, c.busy_after_cmd);
-        size_t before = bed_.crdt_deletes(kSlot).size();
-        EXPECT_EQ(dpp_crdt_del_flow_link_set(&pf_, 7, 7), c.rc) << c.desc;
-        bed_.set_flow_del_busy(kSlot, 0);
-        bed_.set_flow_del_busy_after_cmd(kSlot, 0);
-        auto all = bed_.crdt_deletes(kSlot);
+        bed().set_flow_del_busy(kSlot, c.busy_now);
+        bed().set_flow_del_busy_after_cmd(kSlot, c.busy_after_cmd);
+        size_t before = bed().crdt_deletes(kSlot).size();
+        EXPECT_EQ(dpp_crdt_del_flow_link_set(&pf_info(), 7, 7), c.rc) << c.desc;
+        bed().set_flow_del_busy(kSlot, 0);
+        bed().set_flow_del_busy_after_cmd(kSlot, 0);
+        auto all = bed().crdt_deletes(kSlot);
         EXPECT_EQ(std::vector<uint32_t>(all.begin() + static_cast<long>(before), all.end()), c.deletes) << c.desc;
-        EXPECT_EQ(reg_ops(bed_, kFlowDelCmd, 1).size(), c.polls) << c.desc;
+        EXPECT_EQ(reg_ops(bed(), kFlowDelCmd, 1).size(), c.polls) << c.desc;
         EXPECT_EQ(elapsed_us(), c.us) << c.desc;
         EXPECT_EQ(log_count("CRDT Del command busy!\n"), c.rc == DPP_OK ? 0u : 1u) << c.desc;
         EXPECT_EQ(reg(kFlowqueParaTbl, 7), c.deletes.empty() ? flow_entry(0x4440, 3, 1) : kFlowReset) << c.desc;
     }
-    EXPECT_TRUE(bed_.violations().empty()) << bed_.violations().front();
+    EXPECT_TRUE(bed().violations().empty()) << bed().violations().front();
 }
 
 // A link that stays in its scheduler is waited for 300 rounds of 1 ms and
@@ -249,19 +249,19 @@ TEST_F(DeleteTest, InSchedulerWait)
     };
     for (const Case &c : cases) {
         if (c.se) {
-            ASSERT_EQ(dpp_crdt_se_link_set(&pf_, 0x20, 0x4440, 1, 1), DPP_OK);
+            ASSERT_EQ(dpp_crdt_se_link_set(&pf_info(), 0x20, 0x4440, 1, 1), DPP_OK);
             set_reg(kSeInsTbl, c.flag_entry, {0x8 | 0x5});   // se_ins_flag 1, priority 5
         } else {
             link_flow(7);
             set_reg(kFlowqueInsTbl, c.flag_entry, {1});
         }
-        bed_.set_ins_drain_after(kSlot, c.drain_after);
+        bed().set_ins_drain_after(kSlot, c.drain_after);
         fresh();
-        size_t before = bed_.crdt_deletes(kSlot).size();
-        DPP_STATUS rc = c.se ? dpp_crdt_del_se_link_set(&pf_, 0x20, 0x20) : dpp_crdt_del_flow_link_set(&pf_, 7, 7);
-        bed_.set_ins_drain_after(kSlot, -1);
+        size_t before = bed().crdt_deletes(kSlot).size();
+        DPP_STATUS rc = c.se ? dpp_crdt_del_se_link_set(&pf_info(), 0x20, 0x20) : dpp_crdt_del_flow_link_set(&pf_info(), 7, 7);
+        bed().set_ins_drain_after(kSlot, -1);
         EXPECT_EQ(rc, DPP_OK) << c.desc;
-        size_t ins_reads = reg_ops(bed_, c.se ? kSeInsTbl : kFlowqueInsTbl, 1).size();
+        size_t ins_reads = reg_ops(bed(), c.se ? kSeInsTbl : kFlowqueInsTbl, 1).size();
         EXPECT_EQ(ins_reads, c.ins_reads) << c.desc;
         EXPECT_EQ(elapsed_us(), c.us) << c.desc;
         uint32_t id = c.se ? kSeDel + 0x20 : 7;
@@ -269,7 +269,7 @@ TEST_F(DeleteTest, InSchedulerWait)
         std::snprintf(line, sizeof(line), "id: 0x%08x ins_flag is always 1 (Maybe it's because cir equal zero) !!!\n",
                       id);
         EXPECT_EQ(log_count(line), c.trace ? 1u : 0u) << c.desc;
-        auto all = bed_.crdt_deletes(kSlot);
+        auto all = bed().crdt_deletes(kSlot);
         std::vector<uint32_t> want = c.se ? std::vector<uint32_t>{id} : std::vector<uint32_t>{7, 9223};
         EXPECT_EQ(std::vector<uint32_t>(all.begin() + static_cast<long>(before), all.end()), want) << c.desc;
         // the delete takes the entry out of the scheduler
@@ -286,9 +286,9 @@ TEST_F(DeleteTest, FailedReadStopsTheDelete)
     f.reg_no = static_cast<int>(kFlowqueInsTbl.reg_no);
     f.effect = np_emu::AgentFault::Effect::force_result;
     f.value = 1;
-    bed_.add_agent_fault(f);
-    EXPECT_EQ(dpp_crdt_del_flow_link_set(&pf_, 7, 7), DPP_ERR);
-    EXPECT_TRUE(bed_.crdt_deletes(kSlot).empty());
+    bed().add_agent_fault(f);
+    EXPECT_EQ(dpp_crdt_del_flow_link_set(&pf_info(), 7, 7), DPP_ERR);
+    EXPECT_TRUE(bed().crdt_deletes(kSlot).empty());
     EXPECT_EQ(log_count("Call dpp_tm_crdt_ins_get Fail!\n"), 1u);
     EXPECT_EQ(log_count("Call dpp_tm_crdt_del_link_set Fail!\n"), 1u);
     EXPECT_EQ(reg(kFlowqueParaTbl, 7), flow_entry(0x4440, 3, 1));

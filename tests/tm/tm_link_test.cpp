@@ -44,12 +44,12 @@ TEST_F(LinkTest, SeTypeFollowsTheThresholds)
         set_reg(kThWfqFq, 0, {c.th_wfq_fq != 0 ? c.th_wfq_fq : 0x01000100u});
         set_reg(kThSp, 0, {c.th_sp != 0 ? c.th_sp : 0x80u});
         uint32_t num = 0, type = 0;
-        ASSERT_EQ(dpp_tm_crdt_sch_type_get(&dev_, c.se_id, &num, &type), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_tm_crdt_sch_type_get(&dev(), c.se_id, &num, &type), DPP_OK) << c.desc;
         EXPECT_EQ(num, c.num) << c.desc;
         EXPECT_EQ(type, c.type) << c.desc;
     }
     uint32_t num = 0, type = 0;
-    EXPECT_EQ(dpp_tm_crdt_sch_type_get(&dev_, 25600, &num, &type), 0x1205u);
+    EXPECT_EQ(dpp_tm_crdt_sch_type_get(&dev(), 25600, &num, &type), 0x1205u);
 }
 
 TEST_F(LinkTest, SeLinkWritesEveryMemberEntryAlike)
@@ -69,7 +69,7 @@ TEST_F(LinkTest, SeLinkWritesEveryMemberEntryAlike)
     };
     for (const Case &c : cases) {
         fresh();
-        ASSERT_EQ(dpp_crdt_se_link_set(&pf_, c.se, c.parent, c.weight, c.sp), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_crdt_se_link_set(&pf_info(), c.se, c.parent, c.weight, c.sp), DPP_OK) << c.desc;
         for (uint32_t i = 0; i < c.members; i++) {
             EXPECT_EQ(reg(kSeParaTbl, c.se + i), se_entry(c.parent, c.weight, c.sp)) << c.desc << " member " << i;
         }
@@ -77,17 +77,17 @@ TEST_F(LinkTest, SeLinkWritesEveryMemberEntryAlike)
         if (c.se + c.members <= 25599) {
             EXPECT_EQ(reg(kSeParaTbl, c.se + c.members), kSeReset) << c.desc;
         }
-        auto writes = reg_ops(bed_, kSeParaTbl, 0);
+        auto writes = reg_ops(bed(), kSeParaTbl, 0);
         ASSERT_EQ(writes.size(), c.members) << c.desc;
         for (uint32_t i = 0; i < c.members; i++) {
             EXPECT_EQ(writes[i].subtype, 1) << c.desc;
             EXPECT_EQ(writes[i].addr, at(kSeParaTbl, c.se + i)) << c.desc;
             EXPECT_EQ(writes[i].val, se_entry(c.parent, c.weight, c.sp)) << c.desc;
         }
-        EXPECT_EQ(reg_ops(bed_, kCfgState, 1).size(), 0u) << c.desc;
+        EXPECT_EQ(reg_ops(bed(), kCfgState, 1).size(), 0u) << c.desc;
         EXPECT_EQ(elapsed_us(), 0u) << c.desc;
     }
-    EXPECT_TRUE(bed_.violations().empty());
+    EXPECT_TRUE(bed().violations().empty());
 }
 
 // An 8-member SE whose last members lie beyond the table: the members that
@@ -105,19 +105,19 @@ TEST_F(LinkTest, MembersBeyondTheTableAreRefused)
     };
     for (const Case &c : cases) {
         fresh();
-        EXPECT_EQ(dpp_crdt_se_link_set(&pf_, c.se, 0x10, 3, 2), 0x1205u) << c.desc;
-        EXPECT_EQ(reg_ops(bed_, kSeParaTbl, 0).size(), c.written) << c.desc;
+        EXPECT_EQ(dpp_crdt_se_link_set(&pf_info(), c.se, 0x10, 3, 2), 0x1205u) << c.desc;
+        EXPECT_EQ(reg_ops(bed(), kSeParaTbl, 0).size(), c.written) << c.desc;
         for (uint32_t i = 0; i < c.written; i++) {
             EXPECT_EQ(reg(kSeParaTbl, c.se + i), se_entry(0x10, 3, 2)) << c.desc;
         }
         EXPECT_EQ(log_count("reg n_offset is out of range, reg_no:21, n:25600, size:25600\n"), 1u) << c.desc;
     }
-    EXPECT_TRUE(bed_.violations().empty());
+    EXPECT_TRUE(bed().violations().empty());
 }
 
 TEST_F(LinkTest, SeToPortLinksThePortAndSetsItsWeightAndPriority)
 {
-    ASSERT_EQ(dpp_crdt_se_pp_link_set(&pf_, 0x4440, 5, 100, 6), DPP_OK);
+    ASSERT_EQ(dpp_crdt_se_pp_link_set(&pf_info(), 0x4440, 5, 100, 6), DPP_OK);
     EXPECT_EQ(reg(kSeParaTbl, 0x4440), se_entry(kPpLink0 + 5, 0, 0));
     EXPECT_EQ(reg(kPpWeight, 5), std::vector<uint32_t>{100});
     EXPECT_EQ(reg(kPpCfg, 5), std::vector<uint32_t>{6});
@@ -125,7 +125,7 @@ TEST_F(LinkTest, SeToPortLinksThePortAndSetsItsWeightAndPriority)
 
     // idle wait, write, 10 ms, read back; twice
     std::vector<std::pair<uint32_t, uint8_t>> seq;
-    for (const auto &r : reg_accesses(bed_)) {
+    for (const auto &r : reg_accesses(bed())) {
         if (r.reg_no < kThSp.reg_no || r.reg_no > kThWfq4Fq4.reg_no) {
             seq.emplace_back(r.reg_no, r.oper);
         }
@@ -134,9 +134,9 @@ TEST_F(LinkTest, SeToPortLinksThePortAndSetsItsWeightAndPriority)
         {21, 0}, {11, 1}, {17, 0}, {17, 1}, {11, 1}, {18, 0}, {18, 1},
     };
     EXPECT_EQ(seq, want);
-    EXPECT_EQ(reg_ops(bed_, kPpWeight, 0).at(0).addr, at(kPpWeight, 5));
+    EXPECT_EQ(reg_ops(bed(), kPpWeight, 0).at(0).addr, at(kPpWeight, 5));
     EXPECT_EQ(elapsed_us(), 30000u);   // 5 + 10 + 5 + 10 ms
-    EXPECT_TRUE(bed_.violations().empty());
+    EXPECT_TRUE(bed().violations().empty());
 }
 
 // The weight register holds 7 bits: a larger weight passes the range check
@@ -158,7 +158,7 @@ TEST_F(LinkTest, PortWeightReadBack)
     for (const Case &c : cases) {
         fresh();
         set_reg(kPpCfg, 3, {0});
-        EXPECT_EQ(dpp_crdt_se_pp_link_set(&pf_, 0x4450, 3, c.weight, 2), c.rc) << c.desc;
+        EXPECT_EQ(dpp_crdt_se_pp_link_set(&pf_info(), 0x4450, 3, c.weight, 2), c.rc) << c.desc;
         EXPECT_EQ(reg(kSeParaTbl, 0x4450), se_entry(kPpLink0 + 3, 0, 0)) << c.desc;
         EXPECT_EQ(reg(kPpWeight, 3), std::vector<uint32_t>{c.read_back}) << c.desc;
         if (c.rc == DPP_OK) {
@@ -169,7 +169,7 @@ TEST_F(LinkTest, PortWeightReadBack)
         std::snprintf(line, sizeof(line), "dpp_tm_crdt_pp_para_set pp[0x3] wt_pp_weight[0x%x] rd_pp_weight[0x%x]\n",
                       c.weight, c.read_back);
         EXPECT_EQ(log_count(line), 1u) << c.desc;
-        EXPECT_TRUE(reg_ops(bed_, kPpCfg, 0).empty()) << c.desc;
+        EXPECT_TRUE(reg_ops(bed(), kPpCfg, 0).empty()) << c.desc;
         EXPECT_EQ(elapsed_us(), 15000u) << c.desc;
     }
 }
@@ -193,16 +193,16 @@ TEST_F(LinkTest, CreditIdleHandshake)
     };
     for (const Case &c : cases) {
         fresh();
-        bed_.set_crdt_cfg_busy(kSlot, c.busy_reads);
-        EXPECT_EQ(dpp_crdt_se_pp_link_set(&pf_, 0x4460, 9, 10, 1), c.rc) << c.desc;
-        bed_.set_crdt_cfg_busy(kSlot, 0);
-        EXPECT_EQ(reg_ops(bed_, kCfgState, 1).size(), c.polls) << c.desc;
+        bed().set_crdt_cfg_busy(kSlot, c.busy_reads);
+        EXPECT_EQ(dpp_crdt_se_pp_link_set(&pf_info(), 0x4460, 9, 10, 1), c.rc) << c.desc;
+        bed().set_crdt_cfg_busy(kSlot, 0);
+        EXPECT_EQ(reg_ops(bed(), kCfgState, 1).size(), c.polls) << c.desc;
         EXPECT_EQ(elapsed_us(), c.us) << c.desc;
         EXPECT_EQ(log_count("crdt rw time out\n"), c.rc == DPP_OK ? 0u : 1u) << c.desc;
-        EXPECT_EQ(reg_ops(bed_, kPpWeight, 0).size(), c.rc == DPP_OK ? 1u : 0u) << c.desc;
+        EXPECT_EQ(reg_ops(bed(), kPpWeight, 0).size(), c.rc == DPP_OK ? 1u : 0u) << c.desc;
         EXPECT_EQ(reg(kSeParaTbl, 0x4460), se_entry(kPpLink0 + 9, 0, 0)) << c.desc;
     }
-    EXPECT_TRUE(bed_.violations().empty()) << bed_.violations().front();
+    EXPECT_TRUE(bed().violations().empty()) << bed().violations().front();
 }
 
 TEST_F(LinkTest, FlowLinkWritesCAndOnlyInModeOneE)
@@ -220,11 +220,11 @@ TEST_F(LinkTest, FlowLinkWritesCAndOnlyInModeOneE)
         fresh();
         const std::vector<uint32_t> old_e{0x12345678};
         set_reg(kFlowqueParaTbl, c.flow + 9216, old_e);
-        ASSERT_EQ(dpp_crdt_flow_link_set(&pf_, c.flow, c.c_link, c.c_w, c.c_sp, c.mode, c.e_link, c.e_w, c.e_sp),
+        ASSERT_EQ(dpp_crdt_flow_link_set(&pf_info(), c.flow, c.c_link, c.c_w, c.c_sp, c.mode, c.e_link, c.e_w, c.e_sp),
                   DPP_OK)
             << c.desc;
         EXPECT_EQ(reg(kFlowqueParaTbl, c.flow), flow_entry(c.c_link, c.c_w, c.c_sp)) << c.desc;
-        auto writes = reg_ops(bed_, kFlowqueParaTbl, 0);
+        auto writes = reg_ops(bed(), kFlowqueParaTbl, 0);
         if (c.mode == 1) {
             EXPECT_EQ(reg(kFlowqueParaTbl, c.flow + 9216), flow_entry(c.e_link, c.e_w, c.e_sp)) << c.desc;
             ASSERT_EQ(writes.size(), 2u) << c.desc;
@@ -248,36 +248,36 @@ TEST_F(LinkTest, ArgumentEdges)
     };
     DPP_PF_INFO_T bad_vport{kSlot, 0x8000};   // PF 0's channel, vport beyond 0x7FFF
     const Case cases[] = {
-        {"se link: all at their maximum", DPP_OK, [&] { return dpp_crdt_se_link_set(&pf_, 0x12, 25599, 511, 8); }},
-        {"se link: se_id 25600", 0x1205, [&] { return dpp_crdt_se_link_set(&pf_, 25600, 0, 0, 0); }},
-        {"se link: se_linkid 25600", 0x1205, [&] { return dpp_crdt_se_link_set(&pf_, 0x12, 25600, 0, 0); }},
-        {"se link: weight 512", 0x1205, [&] { return dpp_crdt_se_link_set(&pf_, 0x12, 0, 512, 0); }},
-        {"se link: sp 9", 0x1205, [&] { return dpp_crdt_se_link_set(&pf_, 0x12, 0, 0, 9); }},
+        {"se link: all at their maximum", DPP_OK, [&] { return dpp_crdt_se_link_set(&pf_info(), 0x12, 25599, 511, 8); }},
+        {"se link: se_id 25600", 0x1205, [&] { return dpp_crdt_se_link_set(&pf_info(), 25600, 0, 0, 0); }},
+        {"se link: se_linkid 25600", 0x1205, [&] { return dpp_crdt_se_link_set(&pf_info(), 0x12, 25600, 0, 0); }},
+        {"se link: weight 512", 0x1205, [&] { return dpp_crdt_se_link_set(&pf_info(), 0x12, 0, 512, 0); }},
+        {"se link: sp 9", 0x1205, [&] { return dpp_crdt_se_link_set(&pf_info(), 0x12, 0, 0, 9); }},
         {"se link: null pf_info", 0x1201, [&] { return dpp_crdt_se_link_set(nullptr, 0x12, 0, 0, 0); }},
         {"se link: vport 0x8000", 0x1205, [&] { return dpp_crdt_se_link_set(&bad_vport, 0x12, 0, 0, 0); }},
-        {"port link: se_id 25600", 0x1205, [&] { return dpp_crdt_se_pp_link_set(&pf_, 25600, 0, 0, 0); }},
-        {"port link: pp_id 64", 0x1205, [&] { return dpp_crdt_se_pp_link_set(&pf_, 0x12, 64, 0, 0); }},
-        {"port link: weight 512", 0x1205, [&] { return dpp_crdt_se_pp_link_set(&pf_, 0x12, 0, 512, 0); }},
-        {"port link: sp 9", 0x1205, [&] { return dpp_crdt_se_pp_link_set(&pf_, 0x12, 0, 0, 9); }},
-        {"port link: pp_id 63", DPP_OK, [&] { return dpp_crdt_se_pp_link_set(&pf_, 0x12, 63, 0, 8); }},
-        {"flow: c_weight 512", 0x1205, [&] { return dpp_crdt_flow_link_set(&pf_, 0, 0, 512, 0, 0, 0, 0, 0); }},
-        {"flow: e_weight 512", 0x1205, [&] { return dpp_crdt_flow_link_set(&pf_, 0, 0, 0, 0, 0, 0, 512, 0); }},
-        {"flow: c_sp 9", 0x1205, [&] { return dpp_crdt_flow_link_set(&pf_, 0, 0, 0, 9, 0, 0, 0, 0); }},
-        {"flow: e_sp 9", 0x1205, [&] { return dpp_crdt_flow_link_set(&pf_, 0, 0, 0, 0, 0, 0, 0, 9); }},
-        {"flow: mode 2", 0x1205, [&] { return dpp_crdt_flow_link_set(&pf_, 0, 0, 0, 0, 2, 0, 0, 0); }},
-        {"flow: flow_id 9216", 0x1205, [&] { return dpp_crdt_flow_link_set(&pf_, 9216, 0, 0, 0, 0, 0, 0, 0); }},
-        {"flow: c_linkid 25600", 0x1205, [&] { return dpp_crdt_flow_link_set(&pf_, 0, 25600, 0, 0, 0, 0, 0, 0); }},
+        {"port link: se_id 25600", 0x1205, [&] { return dpp_crdt_se_pp_link_set(&pf_info(), 25600, 0, 0, 0); }},
+        {"port link: pp_id 64", 0x1205, [&] { return dpp_crdt_se_pp_link_set(&pf_info(), 0x12, 64, 0, 0); }},
+        {"port link: weight 512", 0x1205, [&] { return dpp_crdt_se_pp_link_set(&pf_info(), 0x12, 0, 512, 0); }},
+        {"port link: sp 9", 0x1205, [&] { return dpp_crdt_se_pp_link_set(&pf_info(), 0x12, 0, 0, 9); }},
+        {"port link: pp_id 63", DPP_OK, [&] { return dpp_crdt_se_pp_link_set(&pf_info(), 0x12, 63, 0, 8); }},
+        {"flow: c_weight 512", 0x1205, [&] { return dpp_crdt_flow_link_set(&pf_info(), 0, 0, 512, 0, 0, 0, 0, 0); }},
+        {"flow: e_weight 512", 0x1205, [&] { return dpp_crdt_flow_link_set(&pf_info(), 0, 0, 0, 0, 0, 0, 512, 0); }},
+        {"flow: c_sp 9", 0x1205, [&] { return dpp_crdt_flow_link_set(&pf_info(), 0, 0, 0, 9, 0, 0, 0, 0); }},
+        {"flow: e_sp 9", 0x1205, [&] { return dpp_crdt_flow_link_set(&pf_info(), 0, 0, 0, 0, 0, 0, 0, 9); }},
+        {"flow: mode 2", 0x1205, [&] { return dpp_crdt_flow_link_set(&pf_info(), 0, 0, 0, 0, 2, 0, 0, 0); }},
+        {"flow: flow_id 9216", 0x1205, [&] { return dpp_crdt_flow_link_set(&pf_info(), 9216, 0, 0, 0, 0, 0, 0, 0); }},
+        {"flow: c_linkid 25600", 0x1205, [&] { return dpp_crdt_flow_link_set(&pf_info(), 0, 25600, 0, 0, 0, 0, 0, 0); }},
         {"flow: e_linkid 25600 even in mode 0", 0x1205,
-         [&] { return dpp_crdt_flow_link_set(&pf_, 0, 0, 0, 0, 0, 25600, 0, 0); }},
+         [&] { return dpp_crdt_flow_link_set(&pf_info(), 0, 0, 0, 0, 0, 25600, 0, 0); }},
         {"flow: null pf_info", 0x1201, [&] { return dpp_crdt_flow_link_set(nullptr, 0, 0, 0, 0, 0, 0, 0, 0); }},
     };
     for (const Case &c : cases) {
         fresh();
         EXPECT_EQ(c.call(), c.rc) << c.desc;
         if (c.rc != DPP_OK) {
-            EXPECT_TRUE(reg_ops(bed_, kSeParaTbl, 0).empty()) << c.desc;
-            EXPECT_TRUE(reg_ops(bed_, kFlowqueParaTbl, 0).empty()) << c.desc;
-            EXPECT_TRUE(reg_ops(bed_, kPpWeight, 0).empty()) << c.desc;
+            EXPECT_TRUE(reg_ops(bed(), kSeParaTbl, 0).empty()) << c.desc;
+            EXPECT_TRUE(reg_ops(bed(), kFlowqueParaTbl, 0).empty()) << c.desc;
+            EXPECT_TRUE(reg_ops(bed(), kPpWeight, 0).empty()) << c.desc;
         }
     }
 }
@@ -285,7 +285,7 @@ TEST_F(LinkTest, ArgumentEdges)
 // The flow link checks its arguments in a fixed order: the first bad one is named.
 TEST_F(LinkTest, FlowLinkNamesTheFirstBadArgument)
 {
-    EXPECT_EQ(dpp_crdt_flow_link_set(&pf_, 9216, 25600, 512, 9, 2, 25600, 512, 9), 0x1205u);
+    EXPECT_EQ(dpp_crdt_flow_link_set(&pf_info(), 9216, 25600, 512, 9, 2, 25600, 512, 9), 0x1205u);
     EXPECT_EQ(log_count("[Error:VALUE[0x200] INVALID] [min=0x0,max=0x1ff] ! FUNCTION :dpp_tm_crdt_flow_link_wr !\n"),
               1u);
     EXPECT_EQ(log_count("Call dpp_tm_crdt_flow_link_wr Fail!\n"), 1u);
@@ -308,11 +308,11 @@ TEST_F(LinkTest, SeParentIsAnSeOrAPort)
     };
     for (const Case &c : cases) {
         fresh();
-        EXPECT_EQ(dpp_tm_crdt_se_link_set(&dev_, 0x13, c.link, 4, 4), c.rc) << c.desc;
+        EXPECT_EQ(dpp_tm_crdt_se_link_set(&dev(), 0x13, c.link, 4, 4), c.rc) << c.desc;
         if (c.rc == DPP_OK) {
             EXPECT_EQ(reg(kSeParaTbl, 0x13), se_entry(c.link, 4, 4)) << c.desc;
         } else {
-            EXPECT_TRUE(bed_.agent_messages().empty()) << c.desc;
+            EXPECT_TRUE(bed().agent_messages().empty()) << c.desc;
         }
     }
 }
@@ -325,11 +325,11 @@ TEST_F(LinkTest, FirmwareRefusalOfACreditWriteIsReturned)
     f.skip = 1;
     f.effect = np_emu::AgentFault::Effect::force_result;
     f.value = 1;
-    bed_.add_agent_fault(f);
-    EXPECT_EQ(dpp_crdt_se_link_set(&pf_, 0x2000, 0x4440, 1, 1), DPP_ERR);   // second member refused
+    bed().add_agent_fault(f);
+    EXPECT_EQ(dpp_crdt_se_link_set(&pf_info(), 0x2000, 0x4440, 1, 1), DPP_ERR);   // second member refused
     EXPECT_EQ(reg(kSeParaTbl, 0x2000), se_entry(0x4440, 1, 1));
     EXPECT_EQ(reg(kSeParaTbl, 0x2001), kSeReset);
-    EXPECT_EQ(reg_ops(bed_, kSeParaTbl, 0).size(), 2u);
+    EXPECT_EQ(reg_ops(bed(), kSeParaTbl, 0).size(), 2u);
 }
 
 } // namespace

@@ -8,17 +8,9 @@
 namespace tm_test {
 namespace {
 
-constexpr uint8_t kTypeTm = 2;
 constexpr uint8_t kSeidRequest = 0;
 constexpr uint8_t kSeidRelease = 1;
 constexpr uint8_t kSeidQuery = 2;
-
-// TM message, 24 bytes: devId 0, type 2, oper, num, port, vport, level, type, se_id
-std::vector<uint8_t> tm_body(uint8_t oper, uint8_t num, uint32_t port, uint32_t vport, uint32_t level,
-                             uint32_t type, uint32_t se_id)
-{
-    return le_words({0, kTypeTm, oper, num}, {port, vport, level, type, se_id});
-}
 
 using SeidTest = TmTest;
 
@@ -49,7 +41,7 @@ TEST_F(SeidTest, RequestCarriesTheCallersArgumentsAndReturnsTheGrantedId)
         DPP_PF_INFO_T info{kSlot, c.vport};
         uint64_t id = 0;
         ASSERT_EQ(dpp_cosq_gsch_id_add(&info, c.pp_port, c.numq, c.level, c.flags, &id), DPP_OK) << c.desc;
-        auto tm = bodies_of(bed_, kTypeTm);
+        auto tm = bodies_of(bed(), kMsgTm);
         ASSERT_EQ(tm.size(), 1u) << c.desc;
         EXPECT_EQ(tm[0], tm_body(kSeidRequest, c.num, c.pp_port, c.vport, c.level, c.flags, 0xFFFF)) << c.desc;
 
@@ -59,26 +51,26 @@ TEST_F(SeidTest, RequestCarriesTheCallersArgumentsAndReturnsTheGrantedId)
         uint32_t se = static_cast<uint32_t>(id & 0xFFFF);
         EXPECT_EQ(se % c.members, 0u) << c.desc;
         uint32_t num = 0, type = 0;
-        ASSERT_EQ(dpp_tm_crdt_sch_type_get(&dev_, se, &num, &type), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_tm_crdt_sch_type_get(&dev(), se, &num, &type), DPP_OK) << c.desc;
         EXPECT_EQ(num, c.crdt_num) << c.desc;
         EXPECT_EQ(type, c.crdt_type) << c.desc;
         bool granted = false;
-        for (const auto &g : bed_.se_grants(kSlot)) {
+        for (const auto &g : bed().se_grants(kSlot)) {
             granted = granted || (g.id == se && g.count == c.members && !g.flow);
         }
         EXPECT_TRUE(granted) << c.desc;
         EXPECT_EQ(dpp_cosq_gsch_id_delete(&info, c.pp_port, id), DPP_OK) << c.desc;
     }
-    EXPECT_TRUE(bed_.se_grants(kSlot).empty());
-    EXPECT_TRUE(bed_.violations().empty()) << bed_.violations().front();
+    EXPECT_TRUE(bed().se_grants(kSlot).empty());
+    EXPECT_TRUE(bed().violations().empty()) << bed().violations().front();
 }
 
 TEST_F(SeidTest, FlowSchedulerAsksForNumqIds)
 {
     uint64_t a = 0, b = 0;
-    ASSERT_EQ(dpp_cosq_gsch_id_add(&pf_, 2, 8, 0, 9 /* FLOW_SCHE */, &a), DPP_OK);
-    ASSERT_EQ(dpp_cosq_gsch_id_add(&pf_, 2, 4, 0, 9, &b), DPP_OK);
-    auto tm = bodies_of(bed_, kTypeTm);
+    ASSERT_EQ(dpp_cosq_gsch_id_add(&pf_info(), 2, 8, 0, 9 /* FLOW_SCHE */, &a), DPP_OK);
+    ASSERT_EQ(dpp_cosq_gsch_id_add(&pf_info(), 2, 4, 0, 9, &b), DPP_OK);
+    auto tm = bodies_of(bed(), kMsgTm);
     ASSERT_EQ(tm.size(), 2u);
     EXPECT_EQ(tm[0], tm_body(kSeidRequest, 8, 2, 0, 0, 9, 0xFFFF));
     EXPECT_EQ(tm[1], tm_body(kSeidRequest, 4, 2, 0, 0, 9, 0xFFFF));
@@ -87,12 +79,12 @@ TEST_F(SeidTest, FlowSchedulerAsksForNumqIds)
 
     // the delete passes a count of 1 whatever was allocated
     fresh();
-    ASSERT_EQ(dpp_cosq_gsch_id_delete(&pf_, 2, a), DPP_OK);
-    tm = bodies_of(bed_, kTypeTm);
+    ASSERT_EQ(dpp_cosq_gsch_id_delete(&pf_info(), 2, a), DPP_OK);
+    tm = bodies_of(bed(), kMsgTm);
     ASSERT_EQ(tm.size(), 1u);
     EXPECT_EQ(tm[0], tm_body(kSeidRelease, 1, 2, 0, 0, 9, 0));
-    ASSERT_EQ(dpp_cosq_gsch_id_delete(&pf_, 2, b), DPP_OK);
-    EXPECT_TRUE(bed_.se_grants(kSlot).empty());
+    ASSERT_EQ(dpp_cosq_gsch_id_delete(&pf_info(), 2, b), DPP_OK);
+    EXPECT_TRUE(bed().se_grants(kSlot).empty());
 }
 
 // The firmware hands out ids of the type the credit scheduler will see,
@@ -114,33 +106,33 @@ TEST_F(SeidTest, GrantedIdsFollowTheThresholds)
     };
     std::vector<uint64_t> ids;
     for (const Case &c : cases) {
-        bed_.set_base_node(kSlot, 0, 0x4100);   // keep the WFQ start free
+        bed().set_base_node(kSlot, 0, 0x4100);   // keep the WFQ start free
         uint64_t id = 0;
-        ASSERT_EQ(dpp_cosq_gsch_id_add(&pf_, 0, 1, 0, c.flags, &id), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_cosq_gsch_id_add(&pf_info(), 0, 1, 0, c.flags, &id), DPP_OK) << c.desc;
         EXPECT_EQ(id & 0xFFFF, c.want_se) << c.desc;
         ids.push_back(id);
     }
     for (uint64_t id : ids) {
-        EXPECT_EQ(dpp_cosq_gsch_id_delete(&pf_, 0, id), DPP_OK);
+        EXPECT_EQ(dpp_cosq_gsch_id_delete(&pf_info(), 0, id), DPP_OK);
     }
 }
 
 TEST_F(SeidTest, DeletePassesOnlyTheLowWordFields)
 {
     uint64_t id = 0;
-    ASSERT_EQ(dpp_cosq_gsch_id_add(&pf_, 1, 1, 3, 5 /* WFQ */, &id), DPP_OK);
+    ASSERT_EQ(dpp_cosq_gsch_id_add(&pf_info(), 1, 1, 3, 5 /* WFQ */, &id), DPP_OK);
     uint32_t se = static_cast<uint32_t>(id & 0xFFFF);
     fresh();
     // bits 63..32 and 23..16 are not the firmware's business
     uint64_t noisy = id | 0x00AB12CD00000000ull | 0x00550000ull;
-    ASSERT_EQ(dpp_cosq_gsch_id_delete(&pf_, 1, noisy), DPP_OK);
-    auto tm = bodies_of(bed_, kTypeTm);
+    ASSERT_EQ(dpp_cosq_gsch_id_delete(&pf_info(), 1, noisy), DPP_OK);
+    auto tm = bodies_of(bed(), kMsgTm);
     ASSERT_EQ(tm.size(), 1u);
     EXPECT_EQ(tm[0], tm_body(kSeidRelease, 1, 1, 0, 3, 5, se));
-    EXPECT_TRUE(bed_.se_grants(kSlot).empty());
+    EXPECT_TRUE(bed().se_grants(kSlot).empty());
 
     // a second release is refused by the firmware: its byte comes back
-    EXPECT_EQ(dpp_cosq_gsch_id_delete(&pf_, 1, id), 2u);
+    EXPECT_EQ(dpp_cosq_gsch_id_delete(&pf_info(), 1, id), 2u);
 }
 
 TEST_F(SeidTest, BaseNodeIsTheFirmwaresWfqSeOfThePort)
@@ -159,12 +151,12 @@ TEST_F(SeidTest, BaseNodeIsTheFirmwaresWfqSeOfThePort)
     for (const Case &c : cases) {
         fresh();
         if (c.override_se != 0) {
-            bed_.set_base_node(kSlot, c.port, c.override_se);
+            bed().set_base_node(kSlot, c.port, c.override_se);
         }
         uint64_t id = 0;
-        ASSERT_EQ(dpp_sch_base_node_get(&pf_, c.port, &id), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_sch_base_node_get(&pf_info(), c.port, &id), DPP_OK) << c.desc;
         EXPECT_EQ(id, c.want) << c.desc;
-        auto tm = bodies_of(bed_, kTypeTm);
+        auto tm = bodies_of(bed(), kMsgTm);
         ASSERT_EQ(tm.size(), 1u) << c.desc;
         EXPECT_EQ(tm[0], tm_body(kSeidQuery, 1, c.port, 0, 4, 5, 0xFFFF)) << c.desc;
     }
@@ -189,44 +181,44 @@ TEST_F(SeidTest, RefusedIdLeavesTheOutputUnchanged)
     };
     for (const Case &c : cases) {
         fresh();
-        bed_.clear_faults();
-        bed_.exhaust_se_ids(kSlot, c.exhaust);
+        bed().clear_faults();
+        bed().exhaust_se_ids(kSlot, c.exhaust);
         if (c.forced != 0) {
             np_emu::AgentFault f;
-            f.type = kTypeTm;
+            f.type = kMsgTm;
             f.effect = np_emu::AgentFault::Effect::force_result;
             f.value = c.forced;
-            bed_.add_agent_fault(f);
+            bed().add_agent_fault(f);
         }
         uint64_t id = 0x1122334455667788ull;
-        DPP_STATUS rc = c.base_node ? dpp_sch_base_node_get(&pf_, 4, &id)
-                                    : dpp_cosq_gsch_id_add(&pf_, 4, 1, 1, c.flags, &id);
+        DPP_STATUS rc = c.base_node ? dpp_sch_base_node_get(&pf_info(), 4, &id)
+                                    : dpp_cosq_gsch_id_add(&pf_info(), 4, 1, 1, c.flags, &id);
         EXPECT_EQ(rc, DPP_ERR) << c.desc;
         EXPECT_EQ(id, 0x1122334455667788ull) << c.desc;
-        EXPECT_EQ(bodies_of(bed_, kTypeTm).size(), 1u) << c.desc;
-        EXPECT_TRUE(bed_.se_grants(kSlot).empty()) << c.desc;
+        EXPECT_EQ(bodies_of(bed(), kMsgTm).size(), 1u) << c.desc;
+        EXPECT_TRUE(bed().se_grants(kSlot).empty()) << c.desc;
     }
-    bed_.clear_faults();
-    bed_.exhaust_se_ids(kSlot, false);
+    bed().clear_faults();
+    bed().exhaust_se_ids(kSlot, false);
 }
 
 TEST_F(SeidTest, TransportFailureIsOneAndReleaseRefusalIsPassedOn)
 {
     np_emu::AgentFault f;
-    f.type = kTypeTm;
+    f.type = kMsgTm;
     f.effect = np_emu::AgentFault::Effect::transport_error;
     f.value = 0xFFFFFF92u;
-    bed_.add_agent_fault(f);
+    bed().add_agent_fault(f);
     uint64_t id = 7;
-    EXPECT_EQ(dpp_cosq_gsch_id_add(&pf_, 0, 1, 0, 0, &id), DPP_ERR);
+    EXPECT_EQ(dpp_cosq_gsch_id_add(&pf_info(), 0, 1, 0, 0, &id), DPP_ERR);
     EXPECT_EQ(id, 7u);
     EXPECT_EQ(log_count("Call dpp_agent_channel_tm_seid_request Fail!"), 1u);
 
     f.oper = kSeidRelease;
     f.effect = np_emu::AgentFault::Effect::force_result;
     f.value = 0x33;
-    bed_.add_agent_fault(f);
-    EXPECT_EQ(dpp_cosq_gsch_id_delete(&pf_, 0, 0x05004400u), 0x33u);
+    bed().add_agent_fault(f);
+    EXPECT_EQ(dpp_cosq_gsch_id_delete(&pf_info(), 0, 0x05004400u), 0x33u);
 }
 
 TEST_F(SeidTest, ArgumentEdgesAreRefusedBeforeTheFirmware)
@@ -240,35 +232,35 @@ TEST_F(SeidTest, ArgumentEdgesAreRefusedBeforeTheFirmware)
         std::function<DPP_STATUS()> call;
     };
     const Case cases[] = {
-        {"pp_port 63", DPP_OK, true, [&] { return dpp_cosq_gsch_id_add(&pf_, 63, 1, 0, 0, &id); }},
-        {"pp_port 64", 0x1205, false, [&] { return dpp_cosq_gsch_id_add(&pf_, 64, 1, 0, 0, &id); }},
-        {"level 8", 0x1205, false, [&] { return dpp_cosq_gsch_id_add(&pf_, 0, 1, 8, 0, &id); }},
-        {"flags 11", 0x1205, false, [&] { return dpp_cosq_gsch_id_add(&pf_, 0, 1, 0, 11, &id); }},
-        {"null id", 0x1201, false, [&] { return dpp_cosq_gsch_id_add(&pf_, 0, 1, 0, 0, nullptr); }},
+        {"pp_port 63", DPP_OK, true, [&] { return dpp_cosq_gsch_id_add(&pf_info(), 63, 1, 0, 0, &id); }},
+        {"pp_port 64", 0x1205, false, [&] { return dpp_cosq_gsch_id_add(&pf_info(), 64, 1, 0, 0, &id); }},
+        {"level 8", 0x1205, false, [&] { return dpp_cosq_gsch_id_add(&pf_info(), 0, 1, 8, 0, &id); }},
+        {"flags 11", 0x1205, false, [&] { return dpp_cosq_gsch_id_add(&pf_info(), 0, 1, 0, 11, &id); }},
+        {"null id", 0x1201, false, [&] { return dpp_cosq_gsch_id_add(&pf_info(), 0, 1, 0, 0, nullptr); }},
         {"null pf_info", 0x1201, false, [&] { return dpp_cosq_gsch_id_add(nullptr, 0, 1, 0, 0, &id); }},
         {"vport 0x8000", 0x1205, false, [&] { return dpp_cosq_gsch_id_add(&bad_vport, 0, 1, 0, 0, &id); }},
-        {"delete pp_port 64", 0x1205, false, [&] { return dpp_cosq_gsch_id_delete(&pf_, 64, 0); }},
+        {"delete pp_port 64", 0x1205, false, [&] { return dpp_cosq_gsch_id_delete(&pf_info(), 64, 0); }},
         {"delete null pf_info", 0x1201, false, [&] { return dpp_cosq_gsch_id_delete(nullptr, 0, 0); }},
-        {"base node pp_port 64", 0x1205, false, [&] { return dpp_sch_base_node_get(&pf_, 64, &id); }},
-        {"base node null id", 0x1201, false, [&] { return dpp_sch_base_node_get(&pf_, 0, nullptr); }},
+        {"base node pp_port 64", 0x1205, false, [&] { return dpp_sch_base_node_get(&pf_info(), 64, &id); }},
+        {"base node null id", 0x1201, false, [&] { return dpp_sch_base_node_get(&pf_info(), 0, nullptr); }},
     };
     for (const Case &c : cases) {
         fresh();
         EXPECT_EQ(c.call(), c.rc) << c.desc;
-        EXPECT_EQ(bodies_of(bed_, kTypeTm).size(), c.reaches_fw ? 1u : 0u) << c.desc;
+        EXPECT_EQ(bodies_of(bed(), kMsgTm).size(), c.reaches_fw ? 1u : 0u) << c.desc;
     }
-    EXPECT_EQ(dpp_cosq_gsch_id_delete(&pf_, 63, id), DPP_OK);
+    EXPECT_EQ(dpp_cosq_gsch_id_delete(&pf_info(), 63, id), DPP_OK);
 }
 
 TEST_F(SeidTest, StartAndSuccessLinesNameTheCall)
 {
     vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
     uint64_t id = 0;
-    ASSERT_EQ(dpp_sch_base_node_get(&pf_, 1, &id), DPP_OK);
+    ASSERT_EQ(dpp_sch_base_node_get(&pf_info(), 1, &id), DPP_OK);
     EXPECT_EQ(log_count("[dpp_sch_base_node_get] slot: 0 vport: 0x0000 start.\n"), 1u);
     EXPECT_EQ(log_count("[dpp_sch_base_node_get] slot: 0 vport: 0x0000 success.\n"), 1u);
     fresh();
-    EXPECT_EQ(dpp_sch_base_node_get(&pf_, 64, &id), 0x1205u);
+    EXPECT_EQ(dpp_sch_base_node_get(&pf_info(), 64, &id), 0x1205u);
     EXPECT_EQ(log_count("start.\n"), 1u);
     EXPECT_EQ(log_count("success.\n"), 0u);
     EXPECT_EQ(log_count("[Error:VALUE[0x40] INVALID] [min=0x0,max=0x3f] ! FUNCTION :dpp_sch_base_node_get !\n"), 1u);

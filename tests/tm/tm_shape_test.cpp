@@ -27,28 +27,28 @@ TEST_F(ShapeTest, SettingsReachTheFirmwareByteByByte)
         std::vector<uint32_t> words;
     };
     const Case cases[] = {
-        {"flow shape", [&] { return dpp_flow_shape_set(&pf_, 9215, 1000, 2000, 1, 3000, 0xFFFFFFFF); },
+        {"flow shape", [&] { return dpp_flow_shape_set(&pf_info(), 9215, 1000, 2000, 1, 3000, 0xFFFFFFFF); },
          kTypeFlowShape, {9215, 1000, 2000, 1, 3000, 0xFFFFFFFF}},
-        {"SE shape", [&] { return dpp_se_shape_set(&pf_, 25599, 11, 22, 0, 33, 44); }, kTypeSeShape,
+        {"SE shape", [&] { return dpp_se_shape_set(&pf_info(), 25599, 11, 22, 0, 33, 44); }, kTypeSeShape,
          {25599, 11, 22, 0, 33, 44}},
-        {"port shape", [&] { return dpp_port_shape_set(&pf_, 63, 745, 100, 1); }, kTypePpShape, {63, 745, 100, 1}},
-        {"flow threshold", [&] { return dpp_flow_td_th_set(&pf_, 17, 0x12345); }, kTypeTd, {0, 17, 0x12345}},
+        {"port shape", [&] { return dpp_port_shape_set(&pf_info(), 63, 745, 100, 1); }, kTypePpShape, {63, 745, 100, 1}},
+        {"flow threshold", [&] { return dpp_flow_td_th_set(&pf_info(), 17, 0x12345); }, kTypeTd, {0, 17, 0x12345}},
     };
     for (const Case &c : cases) {
         fresh();
         ASSERT_EQ(c.call(), DPP_OK) << c.desc;
-        auto bodies = bodies_of(bed_, c.type);
+        auto bodies = bodies_of(bed(), c.type);
         ASSERT_EQ(bodies.size(), 1u) << c.desc;
         EXPECT_EQ(bodies[0], le_words({0, c.type, 0, 0}, c.words)) << c.desc;
-        EXPECT_EQ(bed_.agent_messages().size(), 1u) << c.desc;
+        EXPECT_EQ(bed().agent_messages().size(), 1u) << c.desc;
     }
-    ASSERT_EQ(bed_.flow_shapes(kSlot).size(), 1u);
-    EXPECT_EQ(bed_.flow_shapes(kSlot)[0].ebs, 0xFFFFFFFFu);
-    ASSERT_EQ(bed_.se_shapes(kSlot).size(), 1u);
-    EXPECT_EQ(bed_.se_shapes(kSlot)[0].cbs, 44u);
-    ASSERT_EQ(bed_.td_settings(kSlot).size(), 1u);
-    EXPECT_EQ(bed_.td_settings(kSlot)[0].td_th, 0x12345u);
-    EXPECT_TRUE(bed_.violations().empty()) << bed_.violations().front();
+    ASSERT_EQ(bed().flow_shapes(kSlot).size(), 1u);
+    EXPECT_EQ(bed().flow_shapes(kSlot)[0].ebs, 0xFFFFFFFFu);
+    ASSERT_EQ(bed().se_shapes(kSlot).size(), 1u);
+    EXPECT_EQ(bed().se_shapes(kSlot)[0].cbs, 44u);
+    ASSERT_EQ(bed().td_settings(kSlot).size(), 1u);
+    EXPECT_EQ(bed().td_settings(kSlot)[0].td_th, 0x12345u);
+    EXPECT_TRUE(bed().violations().empty()) << bed().violations().front();
 }
 
 // The firmware's result byte comes back unchanged.
@@ -62,35 +62,35 @@ TEST_F(ShapeTest, FirmwareRefusalIsReturned)
         const char *callee;
     };
     const Case cases[] = {
-        {"flow 9216 out of the firmware's range", [&] { return dpp_flow_shape_set(&pf_, 9216, 1, 1, 0, 1, 1); }, -1,
+        {"flow 9216 out of the firmware's range", [&] { return dpp_flow_shape_set(&pf_info(), 9216, 1, 1, 0, 1, 1); }, -1,
          1, "dpp_agent_channel_tm_flow_shape"},
-        {"SE 25600", [&] { return dpp_se_shape_set(&pf_, 25600, 1, 1, 0, 1, 1); }, -1, 1,
+        {"SE 25600", [&] { return dpp_se_shape_set(&pf_info(), 25600, 1, 1, 0, 1, 1); }, -1, 1,
          "dpp_agent_channel_tm_se_shape"},
-        {"threshold of flow 9216", [&] { return dpp_flow_td_th_set(&pf_, 9216, 1); }, -1, 1,
+        {"threshold of flow 9216", [&] { return dpp_flow_td_th_set(&pf_info(), 9216, 1); }, -1, 1,
          "dpp_agent_channel_tm_td_set"},
-        {"flow shape forced 0x42", [&] { return dpp_flow_shape_set(&pf_, 1, 1, 1, 0, 1, 1); }, 0x42, 0x42,
+        {"flow shape forced 0x42", [&] { return dpp_flow_shape_set(&pf_info(), 1, 1, 1, 0, 1, 1); }, 0x42, 0x42,
          "dpp_agent_channel_tm_flow_shape"},
-        {"port shape forced 2", [&] { return dpp_port_shape_set(&pf_, 1, 1, 1, 0); }, 2, 2,
+        {"port shape forced 2", [&] { return dpp_port_shape_set(&pf_info(), 1, 1, 1, 0); }, 2, 2,
          "dpp_agent_channel_tm_port_shape"},
-        {"threshold forced 0xFF", [&] { return dpp_flow_td_th_set(&pf_, 1, 1); }, 0xFF, 0xFF,
+        {"threshold forced 0xFF", [&] { return dpp_flow_td_th_set(&pf_info(), 1, 1); }, 0xFF, 0xFF,
          "dpp_agent_channel_tm_td_set"},
     };
     for (const Case &c : cases) {
         fresh();
-        bed_.clear_faults();
+        bed().clear_faults();
         if (c.forced >= 0) {
             np_emu::AgentFault f;
             f.effect = np_emu::AgentFault::Effect::force_result;
             f.value = static_cast<uint32_t>(c.forced);
-            bed_.add_agent_fault(f);
+            bed().add_agent_fault(f);
         }
         EXPECT_EQ(c.call(), c.rc) << c.desc;
         EXPECT_EQ(log_count(std::string("Call ") + c.callee + " Fail!\n"), 1u) << c.desc;
         EXPECT_EQ(log_count("success.\n"), 0u) << c.desc;
     }
-    bed_.clear_faults();
-    EXPECT_TRUE(bed_.flow_shapes(kSlot).empty());
-    EXPECT_TRUE(bed_.td_settings(kSlot).empty());
+    bed().clear_faults();
+    EXPECT_TRUE(bed().flow_shapes(kSlot).empty());
+    EXPECT_TRUE(bed().td_settings(kSlot).empty());
     EXPECT_EQ(reg(kFlowTdTh, 1), std::vector<uint32_t>{0});
 }
 
@@ -109,16 +109,16 @@ TEST_F(ShapeTest, PortShapeReadBack)
     };
     for (const Case &c : cases) {
         fresh();
-        ASSERT_EQ(dpp_port_shape_set(&pf_, c.pp, c.cir, c.cbs, c.c_en), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_port_shape_set(&pf_info(), c.pp, c.cir, c.cbs, c.c_en), DPP_OK) << c.desc;
         EXPECT_EQ(reg(kPpWeightRam, c.pp), std::vector<uint32_t>{c.weight_ram}) << c.desc;
         EXPECT_EQ(reg(kPpCbsShapeEnRam, c.pp), std::vector<uint32_t>{c.cbs_ram}) << c.desc;
         fresh();
         DPP_TM_SHAPE_PP_PARA_T got{7, 7, 7};
-        ASSERT_EQ(dpp_port_shape_get(&pf_, c.pp, &got), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_port_shape_get(&pf_info(), c.pp, &got), DPP_OK) << c.desc;
         EXPECT_EQ(got.cir, c.want.cir) << c.desc;
         EXPECT_EQ(got.cbs, c.want.cbs) << c.desc;
         EXPECT_EQ(got.c_en, c.want.c_en) << c.desc;
-        auto regs = reg_accesses(bed_);
+        auto regs = reg_accesses(bed());
         ASSERT_EQ(regs.size(), 3u) << c.desc;
         EXPECT_EQ(regs[0].reg_no, kCreditValue.reg_no) << c.desc;
         EXPECT_EQ(regs[1].addr, at(kPpWeightRam, c.pp)) << c.desc;
@@ -133,16 +133,16 @@ TEST_F(ShapeTest, PortShapeReadBackOfFullRegisters)
     set_reg(kPpCbsShapeEnRam, 9, {0x1FFFF << 1});
     set_reg(kCreditValue, 0, {0x3FFF});
     DPP_TM_SHAPE_PP_PARA_T got{};
-    ASSERT_EQ(dpp_port_shape_get(&pf_, 9, &got), DPP_OK);
+    ASSERT_EQ(dpp_port_shape_get(&pf_info(), 9, &got), DPP_OK);
     EXPECT_EQ(got.cir, static_cast<uint32_t>(0x3FFFFFFull * 745 / 125));
     EXPECT_EQ(got.cbs, (0x1FFFFu * 0x3FFFu) >> 10);
     EXPECT_EQ(got.c_en, 0u);
 
     fresh();
-    EXPECT_EQ(dpp_port_shape_get(&pf_, 64, &got), 0x1205u);
-    EXPECT_EQ(dpp_port_shape_get(&pf_, 0, nullptr), 0x1201u);
-    EXPECT_EQ(dpp_port_shape_set(&pf_, 64, 1, 1, 1), 0x1205u);
-    EXPECT_EQ(dpp_port_shape_set(&pf_, 0, 1, 1, 2), 0x1205u);
+    EXPECT_EQ(dpp_port_shape_get(&pf_info(), 64, &got), 0x1205u);
+    EXPECT_EQ(dpp_port_shape_get(&pf_info(), 0, nullptr), 0x1201u);
+    EXPECT_EQ(dpp_port_shape_set(&pf_info(), 64, 1, 1, 1), 0x1205u);
+    EXPECT_EQ(dpp_port_shape_set(&pf_info(), 0, 1, 1, 2), 0x1205u);
     EXPECT_EQ(dpp_port_shape_get(nullptr, 0, &got), 0x1201u);
     expect_untouched("port shape edges");
 }
@@ -171,21 +171,21 @@ TEST_F(ShapeTest, FlowThresholdReadBack)
     };
     for (const Case &c : cases) {
         set_reg(kByteMode, 0, {c.byte_mode});
-        ASSERT_EQ(dpp_blk_size_set(&pf_, c.blk_size), DPP_OK) << c.desc;
-        ASSERT_EQ(dpp_flow_td_th_set(&pf_, 9215, c.td_th), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_blk_size_set(&pf_info(), c.blk_size), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_flow_td_th_set(&pf_info(), 9215, c.td_th), DPP_OK) << c.desc;
         EXPECT_EQ(reg(kFlowTdTh, 9215), std::vector<uint32_t>{c.raw}) << c.desc;
         fresh();
         uint32_t got = 0xDEAD;
-        ASSERT_EQ(dpp_flow_td_th_get(&pf_, 9215, &got), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_flow_td_th_get(&pf_info(), 9215, &got), DPP_OK) << c.desc;
         EXPECT_EQ(got, c.get) << c.desc;
-        EXPECT_EQ(reg_ops(bed_, kFlowTdTh, 1).at(0).addr, at(kFlowTdTh, 9215)) << c.desc;
-        EXPECT_EQ(reg_ops(bed_, kBlkSize, 1).size(), c.byte_mode == 0 ? 1u : 0u) << c.desc;
+        EXPECT_EQ(reg_ops(bed(), kFlowTdTh, 1).at(0).addr, at(kFlowTdTh, 9215)) << c.desc;
+        EXPECT_EQ(reg_ops(bed(), kBlkSize, 1).size(), c.byte_mode == 0 ? 1u : 0u) << c.desc;
     }
 
     fresh();
     uint32_t got = 0xDEAD;
-    EXPECT_EQ(dpp_flow_td_th_get(&pf_, 9216, &got), 0x1205u);
-    EXPECT_EQ(dpp_flow_td_th_get(&pf_, 0, nullptr), 0x1201u);
+    EXPECT_EQ(dpp_flow_td_th_get(&pf_info(), 9216, &got), 0x1205u);
+    EXPECT_EQ(dpp_flow_td_th_get(&pf_info(), 0, nullptr), 0x1201u);
     EXPECT_EQ(got, 0xDEADu);
     expect_untouched("threshold edges");
 }
@@ -195,15 +195,15 @@ TEST_F(ShapeTest, PortAndSystemThresholds)
 {
     set_reg(kByteMode, 0, {1});
     uint32_t th = 0;
-    ASSERT_EQ(dpp_tm_cgavd_td_th_get(&dev_, PP_LEVEL, 63, &th), DPP_OK);
+    ASSERT_EQ(dpp_tm_cgavd_td_th_get(&dev(), PP_LEVEL, 63, &th), DPP_OK);
     EXPECT_EQ(th, 1u);
     vexa_comm_set_print_level(VEXA_TRACE_LEVEL_NONE);   // the system line prints whatever the level
-    ASSERT_EQ(dpp_tm_cgavd_td_th_get(&dev_, SYS_LEVEL, 12345, &th), DPP_OK);
+    ASSERT_EQ(dpp_tm_cgavd_td_th_get(&dev(), SYS_LEVEL, 12345, &th), DPP_OK);
     EXPECT_EQ(th, 0x1FF00u >> 10);
     EXPECT_EQ(log_count("sys:id is not to be checked!!\n"), 1u);
-    EXPECT_EQ(dpp_tm_cgavd_td_th_get(&dev_, PP_LEVEL, 64, &th), 0x1205u);
+    EXPECT_EQ(dpp_tm_cgavd_td_th_get(&dev(), PP_LEVEL, 64, &th), 0x1205u);
     EXPECT_EQ(th, 0u);
-    EXPECT_EQ(dpp_tm_cgavd_td_th_get(&dev_, 3, 0, &th), 0x1205u);
+    EXPECT_EQ(dpp_tm_cgavd_td_th_get(&dev(), 3, 0, &th), 0x1205u);
 }
 
 TEST_F(ShapeTest, BlockSize)
@@ -220,19 +220,19 @@ TEST_F(ShapeTest, BlockSize)
     };
     for (const Case &c : cases) {
         fresh();
-        EXPECT_EQ(dpp_blk_size_set(&pf_, c.size), c.rc) << c.desc;
+        EXPECT_EQ(dpp_blk_size_set(&pf_info(), c.size), c.rc) << c.desc;
         EXPECT_EQ(reg(kBlkSize), std::vector<uint32_t>{c.field}) << c.desc;
-        EXPECT_EQ(reg_ops(bed_, kBlkSize, 0).size(), c.rc == DPP_OK ? 1u : 0u) << c.desc;
+        EXPECT_EQ(reg_ops(bed(), kBlkSize, 0).size(), c.rc == DPP_OK ? 1u : 0u) << c.desc;
         EXPECT_EQ(log_count("dpp_tm_cfgmt_blk_size_set:TM set block size error!\n"), c.rc == DPP_OK ? 0u : 1u)
             << c.desc;
         uint32_t size = 0;
-        ASSERT_EQ(dpp_tm_cfgmt_blk_size_get(&dev_, &size), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_tm_cfgmt_blk_size_get(&dev(), &size), DPP_OK) << c.desc;
         EXPECT_EQ(size, c.field == 2 ? 512u : c.field == 3 ? 1024u : 256u) << c.desc;
     }
     // a field of 0 (128-byte blocks) reads as 256
     set_reg(kBlkSize, 0, {0});
     uint32_t size = 0;
-    ASSERT_EQ(dpp_tm_cfgmt_blk_size_get(&dev_, &size), DPP_OK);
+    ASSERT_EQ(dpp_tm_cfgmt_blk_size_get(&dev(), &size), DPP_OK);
     EXPECT_EQ(size, 256u);
 }
 
@@ -245,22 +245,22 @@ TEST_F(ShapeTest, FlowToPortMap)
     const Case cases[] = {{"first flow, port 0", 0, 0}, {"last flow, last port", 9215, 63}, {"middle", 4000, 17}};
     for (const Case &c : cases) {
         fresh();
-        ASSERT_EQ(dpp_flow_map_port_set(&pf_, c.flow, c.port), DPP_OK) << c.desc;
-        auto w = reg_ops(bed_, kPpNum, 0);
+        ASSERT_EQ(dpp_flow_map_port_set(&pf_info(), c.flow, c.port), DPP_OK) << c.desc;
+        auto w = reg_ops(bed(), kPpNum, 0);
         ASSERT_EQ(w.size(), 1u) << c.desc;
         EXPECT_EQ(w[0].addr, at(kPpNum, c.flow)) << c.desc;
         EXPECT_EQ(w[0].val, std::vector<uint32_t>{c.port}) << c.desc;
         EXPECT_EQ(w[0].subtype, 1) << c.desc;
         uint32_t got = 99;
-        ASSERT_EQ(dpp_flow_map_port_get(&pf_, c.flow, &got), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_flow_map_port_get(&pf_info(), c.flow, &got), DPP_OK) << c.desc;
         EXPECT_EQ(got, c.port) << c.desc;
     }
     fresh();
     uint32_t got = 99;
-    EXPECT_EQ(dpp_flow_map_port_set(&pf_, 9216, 0), 0x1205u);
-    EXPECT_EQ(dpp_flow_map_port_set(&pf_, 0, 64), 0x1205u);
-    EXPECT_EQ(dpp_flow_map_port_get(&pf_, 9216, &got), 0x1205u);
-    EXPECT_EQ(dpp_flow_map_port_get(&pf_, 0, nullptr), 0x1201u);
+    EXPECT_EQ(dpp_flow_map_port_set(&pf_info(), 9216, 0), 0x1205u);
+    EXPECT_EQ(dpp_flow_map_port_set(&pf_info(), 0, 64), 0x1205u);
+    EXPECT_EQ(dpp_flow_map_port_get(&pf_info(), 9216, &got), 0x1205u);
+    EXPECT_EQ(dpp_flow_map_port_get(&pf_info(), 0, nullptr), 0x1201u);
     EXPECT_EQ(got, 99u);
     expect_untouched("map edges");
 }
@@ -268,15 +268,15 @@ TEST_F(ShapeTest, FlowToPortMap)
 TEST_F(ShapeTest, PfcEnable)
 {
     uint32_t en = 9;
-    ASSERT_EQ(dpp_qmu_pfc_en_get(&pf_, &en), DPP_OK);
+    ASSERT_EQ(dpp_qmu_pfc_en_get(&pf_info(), &en), DPP_OK);
     EXPECT_EQ(en, 0u);
-    ASSERT_EQ(dpp_qmu_pfc_en_set(&pf_, 1), DPP_OK);
+    ASSERT_EQ(dpp_qmu_pfc_en_set(&pf_info(), 1), DPP_OK);
     EXPECT_EQ(reg(kPfcEn), std::vector<uint32_t>{1});
-    ASSERT_EQ(dpp_qmu_pfc_en_get(&pf_, &en), DPP_OK);
+    ASSERT_EQ(dpp_qmu_pfc_en_get(&pf_info(), &en), DPP_OK);
     EXPECT_EQ(en, 1u);
     fresh();
-    EXPECT_EQ(dpp_qmu_pfc_en_set(&pf_, 2), 0x1205u);
-    EXPECT_EQ(dpp_qmu_pfc_en_get(&pf_, nullptr), 0x1201u);
+    EXPECT_EQ(dpp_qmu_pfc_en_set(&pf_info(), 2), 0x1205u);
+    EXPECT_EQ(dpp_qmu_pfc_en_get(&pf_info(), nullptr), 0x1201u);
     expect_untouched("pfc enable edges");
     EXPECT_EQ(reg(kPfcEn), std::vector<uint32_t>{1});
 }
@@ -301,22 +301,22 @@ TEST_F(ShapeTest, PortPfcMasks)
     };
     for (const Case &c : cases) {
         fresh();
-        ASSERT_EQ(dpp_qmu_port_pfc_set(&pf_, c.port, c.en), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_qmu_port_pfc_set(&pf_info(), c.port, c.en), DPP_OK) << c.desc;
         EXPECT_EQ(reg(kPfcMask1), std::vector<uint32_t>{c.mask1}) << c.desc;
         EXPECT_EQ(reg(kPfcMask2), std::vector<uint32_t>{c.mask2}) << c.desc;
         const Row &mask = c.port < 32 ? kPfcMask1 : kPfcMask2;
-        EXPECT_EQ(reg_ops(bed_, mask, 1).size(), 1u) << c.desc;
-        EXPECT_EQ(reg_ops(bed_, mask, 0).size(), 1u) << c.desc;
+        EXPECT_EQ(reg_ops(bed(), mask, 1).size(), 1u) << c.desc;
+        EXPECT_EQ(reg_ops(bed(), mask, 0).size(), 1u) << c.desc;
         uint32_t en = 9;
-        ASSERT_EQ(dpp_qmu_port_pfc_get(&pf_, c.port, &en), DPP_OK) << c.desc;
+        ASSERT_EQ(dpp_qmu_port_pfc_get(&pf_info(), c.port, &en), DPP_OK) << c.desc;
         EXPECT_EQ(en, c.en) << c.desc;
     }
     fresh();
     uint32_t en = 9;
-    EXPECT_EQ(dpp_qmu_port_pfc_set(&pf_, 64, 1), 0x1205u);
-    EXPECT_EQ(dpp_qmu_port_pfc_set(&pf_, 0, 2), 0x1205u);
-    EXPECT_EQ(dpp_qmu_port_pfc_get(&pf_, 64, &en), 0x1205u);
-    EXPECT_EQ(dpp_qmu_port_pfc_get(&pf_, 0, nullptr), 0x1201u);
+    EXPECT_EQ(dpp_qmu_port_pfc_set(&pf_info(), 64, 1), 0x1205u);
+    EXPECT_EQ(dpp_qmu_port_pfc_set(&pf_info(), 0, 2), 0x1205u);
+    EXPECT_EQ(dpp_qmu_port_pfc_get(&pf_info(), 64, &en), 0x1205u);
+    EXPECT_EQ(dpp_qmu_port_pfc_get(&pf_info(), 0, nullptr), 0x1201u);
     EXPECT_EQ(en, 9u);
     expect_untouched("port pfc edges");
 }
@@ -326,12 +326,12 @@ TEST_F(ShapeTest, PortPfcMasks)
 TEST_F(ShapeTest, PortPfcUpdateWaitsForTheEtmMutex)
 {
     VEXA_MUTEX_T *m = nullptr;
-    ASSERT_EQ(dpp_dev_opr_mutex_get(&dev_, DPP_DEV_MUTEX_T_ETM, &m), DPP_OK);
+    ASSERT_EQ(dpp_dev_opr_mutex_get(&dev(), DPP_DEV_MUTEX_T_ETM, &m), DPP_OK);
     ASSERT_EQ(vexa_comm_mutex_lock(m), DPP_OK);
     DPP_STATUS rc = 0xFFFF;
-    std::thread t([&] { rc = dpp_qmu_port_pfc_set(&pf_, 3, 1); });
+    std::thread t([&] { rc = dpp_qmu_port_pfc_set(&pf_info(), 3, 1); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(reg_ops(bed_, kPfcMask1, 1).empty());
+    EXPECT_TRUE(reg_ops(bed(), kPfcMask1, 1).empty());
     ASSERT_EQ(vexa_comm_mutex_unlock(m), DPP_OK);
     t.join();
     EXPECT_EQ(rc, DPP_OK);
@@ -362,7 +362,7 @@ TEST_F(ShapeTest, ConcurrentPortPfcUpdatesKeepEveryBit)
 
 TEST_F(ShapeTest, StartAndSuccessLines)
 {
-    ASSERT_EQ(dpp_flow_map_port_set(&pf_, 3, 4), DPP_OK);
+    ASSERT_EQ(dpp_flow_map_port_set(&pf_info(), 3, 4), DPP_OK);
     EXPECT_EQ(log_count("[dpp_flow_map_port_set] slot: 0 vport: 0x0000 start.\n"), 1u);
     EXPECT_EQ(log_count("[dpp_flow_map_port_set] slot: 0 vport: 0x0000 success.\n"), 1u);
     fresh();
@@ -386,22 +386,22 @@ TEST_F(ShapeTest, SchedulerTreeBuiltAndTornDown)
 {
     const uint32_t port = 2;
     uint64_t base = 0, wfq8 = 0, fq = 0, flows = 0;
-    ASSERT_EQ(dpp_sch_base_node_get(&pf_, port, &base), DPP_OK);
-    ASSERT_EQ(dpp_cosq_gsch_id_add(&pf_, port, 1, 2, 8 /* WFQ8 */, &wfq8), DPP_OK);
-    ASSERT_EQ(dpp_cosq_gsch_id_add(&pf_, port, 1, 3, 0 /* FQ */, &fq), DPP_OK);
-    ASSERT_EQ(dpp_cosq_gsch_id_add(&pf_, port, 2, 4, 9 /* FLOW */, &flows), DPP_OK);
+    ASSERT_EQ(dpp_sch_base_node_get(&pf_info(), port, &base), DPP_OK);
+    ASSERT_EQ(dpp_cosq_gsch_id_add(&pf_info(), port, 1, 2, 8 /* WFQ8 */, &wfq8), DPP_OK);
+    ASSERT_EQ(dpp_cosq_gsch_id_add(&pf_info(), port, 1, 3, 0 /* FQ */, &fq), DPP_OK);
+    ASSERT_EQ(dpp_cosq_gsch_id_add(&pf_info(), port, 2, 4, 9 /* FLOW */, &flows), DPP_OK);
     uint32_t a = static_cast<uint32_t>(wfq8 & 0xFFFF);
     uint32_t b = static_cast<uint32_t>(fq & 0xFFFF);
     uint32_t f = static_cast<uint32_t>(flows & 0xFFFF);
 
-    ASSERT_EQ(dpp_crdt_se_pp_link_set(&pf_, a, port, 10, 1), DPP_OK);
-    ASSERT_EQ(dpp_crdt_se_link_set(&pf_, b, a, 5, 2), DPP_OK);
-    ASSERT_EQ(dpp_crdt_flow_link_set(&pf_, f, b, 1, 0, 1, a, 2, 3), DPP_OK);
-    ASSERT_EQ(dpp_crdt_flow_link_set(&pf_, f + 1, b, 1, 0, 0, 0, 0, 0), DPP_OK);
-    ASSERT_EQ(dpp_flow_map_port_set(&pf_, f, port), DPP_OK);
-    ASSERT_EQ(dpp_flow_shape_set(&pf_, f, 1000, 64, 0, 0, 0), DPP_OK);
-    ASSERT_EQ(dpp_se_shape_set(&pf_, a, 5000, 64, 0, 0, 0), DPP_OK);
-    ASSERT_EQ(dpp_flow_td_th_set(&pf_, f, 100), DPP_OK);
+    ASSERT_EQ(dpp_crdt_se_pp_link_set(&pf_info(), a, port, 10, 1), DPP_OK);
+    ASSERT_EQ(dpp_crdt_se_link_set(&pf_info(), b, a, 5, 2), DPP_OK);
+    ASSERT_EQ(dpp_crdt_flow_link_set(&pf_info(), f, b, 1, 0, 1, a, 2, 3), DPP_OK);
+    ASSERT_EQ(dpp_crdt_flow_link_set(&pf_info(), f + 1, b, 1, 0, 0, 0, 0, 0), DPP_OK);
+    ASSERT_EQ(dpp_flow_map_port_set(&pf_info(), f, port), DPP_OK);
+    ASSERT_EQ(dpp_flow_shape_set(&pf_info(), f, 1000, 64, 0, 0, 0), DPP_OK);
+    ASSERT_EQ(dpp_se_shape_set(&pf_info(), a, 5000, 64, 0, 0, 0), DPP_OK);
+    ASSERT_EQ(dpp_flow_td_th_set(&pf_info(), f, 100), DPP_OK);
     for (uint32_t i = 0; i < 8; i++) {
         EXPECT_EQ(reg(kSeParaTbl, a + i), se_entry(kPpLink0 + port, 0, 0));
     }
@@ -410,14 +410,14 @@ TEST_F(ShapeTest, SchedulerTreeBuiltAndTornDown)
     EXPECT_EQ(reg(kFlowqueParaTbl, f + 9216), flow_entry(a, 2, 3));
 
     // still holding a threshold: nothing goes
-    EXPECT_EQ(dpp_crdt_del_flow_link_set(&pf_, f, f + 1), DPP_ERR);
-    ASSERT_EQ(dpp_flow_td_th_set(&pf_, f, 0), DPP_OK);
-    ASSERT_EQ(dpp_crdt_del_flow_link_set(&pf_, f, f + 1), DPP_OK);
-    ASSERT_EQ(dpp_crdt_del_se_link_set(&pf_, b, b), DPP_OK);
-    ASSERT_EQ(dpp_crdt_del_se_link_set(&pf_, a, a + 7), DPP_OK);
-    ASSERT_EQ(dpp_cosq_gsch_id_delete(&pf_, port, flows), DPP_OK);
-    ASSERT_EQ(dpp_cosq_gsch_id_delete(&pf_, port, fq), DPP_OK);
-    ASSERT_EQ(dpp_cosq_gsch_id_delete(&pf_, port, wfq8), DPP_OK);
+    EXPECT_EQ(dpp_crdt_del_flow_link_set(&pf_info(), f, f + 1), DPP_ERR);
+    ASSERT_EQ(dpp_flow_td_th_set(&pf_info(), f, 0), DPP_OK);
+    ASSERT_EQ(dpp_crdt_del_flow_link_set(&pf_info(), f, f + 1), DPP_OK);
+    ASSERT_EQ(dpp_crdt_del_se_link_set(&pf_info(), b, b), DPP_OK);
+    ASSERT_EQ(dpp_crdt_del_se_link_set(&pf_info(), a, a + 7), DPP_OK);
+    ASSERT_EQ(dpp_cosq_gsch_id_delete(&pf_info(), port, flows), DPP_OK);
+    ASSERT_EQ(dpp_cosq_gsch_id_delete(&pf_info(), port, fq), DPP_OK);
+    ASSERT_EQ(dpp_cosq_gsch_id_delete(&pf_info(), port, wfq8), DPP_OK);
 
     for (uint32_t i = 0; i < 8; i++) {
         EXPECT_EQ(reg(kSeParaTbl, a + i), kSeReset);
@@ -426,9 +426,9 @@ TEST_F(ShapeTest, SchedulerTreeBuiltAndTornDown)
     EXPECT_EQ(reg(kFlowqueParaTbl, f), kFlowReset);
     EXPECT_EQ(reg(kFlowqueParaTbl, f + 9216), kFlowReset);
     EXPECT_EQ(reg(kFlowqueParaTbl, f + 1), kFlowReset);
-    EXPECT_TRUE(bed_.se_grants(kSlot).empty());
-    EXPECT_EQ(bed_.crdt_deletes(kSlot).size(), 4u + 1u + 8u);
-    EXPECT_TRUE(bed_.violations().empty()) << bed_.violations().front();
+    EXPECT_TRUE(bed().se_grants(kSlot).empty());
+    EXPECT_EQ(bed().crdt_deletes(kSlot).size(), 4u + 1u + 8u);
+    EXPECT_TRUE(bed().violations().empty()) << bed().violations().front();
 }
 
 } // namespace

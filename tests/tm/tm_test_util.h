@@ -1,6 +1,6 @@
-// Shared fixture of the traffic-management tests: the module loaded on an
-// emulated adapter with one PF channel, this test bed's ETM register map
-// written down from its table, and decoders for what reached the firmware.
+// The traffic-management tests: the module loaded on the shared bed with one
+// PF channel, and this test bed's ETM register map written down from its
+// table.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,11 +11,11 @@
 
 #include "dpp_dev.h"
 #include "dpp_np_api.h"
-#include "np_emu.h"
-#include "np_test_support.h"
-#include "vexa_comm_print.h"
+#include "np_test_bed.h"
 
 namespace tm_test {
+
+using namespace np_test;
 
 // ---- the ETM rows of the test bed's register map (reg_no, element 0) ---------------
 struct Row {
@@ -67,48 +67,6 @@ const std::vector<uint32_t> kFlowReset{0x7FFF0000u};
 constexpr uint32_t kPpLink0 = 32640;   // PP port 0 as a parent
 
 // ---- agent messages --------------------------------------------------------------------
-inline uint32_t le32(const std::vector<uint8_t> &b, size_t at_off)
-{
-    return static_cast<uint32_t>(b.at(at_off)) | static_cast<uint32_t>(b.at(at_off + 1)) << 8 |
-           static_cast<uint32_t>(b.at(at_off + 2)) << 16 | static_cast<uint32_t>(b.at(at_off + 3)) << 24;
-}
-
-inline std::vector<uint8_t> le_words(std::vector<uint8_t> head, const std::vector<uint32_t> &words)
-{
-    for (uint32_t w : words) {
-        for (int i = 0; i < 4; i++) {
-            head.push_back(static_cast<uint8_t>(w >> (8 * i)));
-        }
-    }
-    return head;
-}
-
-// One REG message as sent: subtype, oper (0 write, 1 read), reg_no, addr and
-// the image words (val_len of them).
-struct RegAccess {
-    uint8_t subtype;
-    uint8_t oper;
-    uint32_t reg_no;
-    uint32_t addr;
-    std::vector<uint32_t> val;
-};
-
-inline std::vector<RegAccess> reg_accesses(const np_emu::Bed &bed)
-{
-    std::vector<RegAccess> out;
-    for (const auto &m : bed.agent_messages()) {
-        if (m.body.size() != 144 || m.body[1] != 0) {
-            continue;
-        }
-        RegAccess r{m.body[2], m.body[3], le32(m.body, 4), le32(m.body, 8), {}};
-        for (uint32_t i = 0; i < le32(m.body, 12) && i < 32; i++) {
-            r.val.push_back(le32(m.body, 16 + 4 * i));
-        }
-        out.push_back(r);
-    }
-    return out;
-}
-
 // REG accesses of one register with one oper
 inline std::vector<RegAccess> reg_ops(const np_emu::Bed &bed, const Row &row, uint8_t oper)
 {
@@ -121,83 +79,28 @@ inline std::vector<RegAccess> reg_ops(const np_emu::Bed &bed, const Row &row, ui
     return out;
 }
 
-// bodies of the non-REG messages of one type
-inline std::vector<std::vector<uint8_t>> bodies_of(const np_emu::Bed &bed, uint8_t type)
-{
-    std::vector<std::vector<uint8_t>> out;
-    for (const auto &m : bed.agent_messages()) {
-        if (m.body.size() >= 2 && m.body[1] == type) {
-            out.push_back(m.body);
-        }
-    }
-    return out;
-}
-
-inline size_t log_count(const std::string &needle)
-{
-    size_t n = 0;
-    for (const auto &r : np_log_records()) {
-        if (std::string(r.text).find(needle) != std::string::npos) {
-            n++;
-        }
-    }
-    return n;
-}
-
 // ---- the fixture ---------------------------------------------------------------------------
-class TmTest : public ::testing::Test {
+// The module loaded with one PF channel on slot 0.
+class TmTest : public np_test::Fixture {
 protected:
     static constexpr uint16_t kSlot = 0;
 
-    void SetUp() override
+    TmTest() : Fixture({.load = np_test::Load::module, .slots = 1, .pfs = 1}) {}
+
+    std::vector<uint32_t> reg(const Row &row, uint32_t n = 0) const
     {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
-        malloc_start_ = g_vexa_malloc_num;
-        ASSERT_EQ(dpp_np_init(), 0);
-        fn_ = &bed_.add_function(kSlot, np_emu::FunctionOptions{0, 0});
-        ASSERT_EQ(dpp_dev_pcie_channel_add(&pf_, fn_->dev()), DPP_OK);
-        ASSERT_EQ(dpp_dev_get(&pf_, &dev_), DPP_OK);
-        fresh();
+        return bed().agent_reg(kSlot, row.reg_no, at(row, n));
     }
-
-    void TearDown() override
-    {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
-        EXPECT_EQ(dpp_dev_pcie_channel_del(&pf_), DPP_OK);
-        dpp_np_exit();
-        EXPECT_EQ(g_vexa_malloc_num, malloc_start_);
-        EXPECT_EQ(bed_.teardown_check(), std::vector<std::string>{});
-    }
-
-    // forget what earlier steps left in the logs; restart the stopwatch
-    void fresh()
-    {
-        bed_.clear_agent_messages();
-        bed_.clear_events();
-        vxp_user_log_clear();
-        t0_ = vxp_user_clock_now_us();
-    }
-
-    uint64_t elapsed_us() const { return vxp_user_clock_now_us() - t0_; }
-
-    std::vector<uint32_t> reg(const Row &row, uint32_t n = 0) const { return bed_.agent_reg(kSlot, row.reg_no, at(row, n)); }
     void set_reg(const Row &row, uint32_t n, const std::vector<uint32_t> &img)
     {
-        bed_.set_agent_reg(kSlot, row.reg_no, at(row, n), img);
+        bed().set_agent_reg(kSlot, row.reg_no, at(row, n), img);
     }
 
     // the exported calls never reached the adapter
     void expect_untouched(const std::string &desc)
     {
-        EXPECT_TRUE(bed_.agent_messages().empty()) << desc;
+        EXPECT_TRUE(bed().agent_messages().empty()) << desc;
     }
-
-    np_emu::Bed bed_;
-    np_emu::PciFunction *fn_ = nullptr;
-    DPP_PF_INFO_T pf_{kSlot, 0x0000};
-    DPP_DEV_T dev_{};
-    uint32_t malloc_start_ = 0;
-    uint64_t t0_ = 0;
 };
 
 } // namespace tm_test

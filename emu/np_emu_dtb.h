@@ -1,0 +1,151 @@
+// The DTB block of the NP: the per-queue register file in the DTB4K window
+// (817..821) and the engine behind it, which takes a kick on a write of a
+// queue's length register, keeps one job FIFO per queue, fetches elements
+// and descriptors from DMA memory, runs their commands on the table
+// memories and writes the completion words.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "np_emu.h"
+#include "np_emu_dma.h"
+#include "np_emu_log.h"
+#include "np_emu_regs.h"
+#include "np_emu_tables.h"
+
+namespace np_emu {
+
+constexpr uint32_t kNpWindowBase = 0x2000000u;  // NP address of the DTB4K window
+constexpr uint32_t kDtbQueues = 128;
+constexpr uint32_t kQueueStride = 0x20;
+constexpr uint32_t kRegQueueFirst = 817;
+constexpr uint32_t kSpaceLeftReset = 32;
+constexpr uint32_t kQueueEnBit = 1u << 30;
+
+// registers of a queue's block, by (reg_no - 817)
+enum QueueReg : uint32_t { kAddrH = 0, kAddrL = 1, kLen = 2, kSpaceLeft = 3, kEpidFunc = 4, kQueueRegs = 5 };
+
+class DtbEngine;
+
+// The per-queue register file.  The BAR window and REG messages reach the
+// same registers with the same semantics; a write of 819 kicks.
+class DtbQueueRegs {
+public:
+    DtbQueueRegs(Log &log, uint16_t slot, DtbEngine &engine);
+
+    static const char *name(uint32_t r);
+    // what a read sees: 820 is the engine's free count
+    uint32_t read(uint32_t q, uint32_t r) const;
+    // a write from the bus (`path` names it in the log): false when the
+    // register ignores writes
+    bool write(uint8_t fn, uint32_t q, uint32_t r, uint32_t value, const char *path);
+
+    uint32_t raw(uint32_t q, uint32_t r) const { return regs_[q][r]; }
+    void set_raw(uint32_t q, uint32_t r, uint32_t v) { regs_[q][r] = v; }
+    // the firmware's side: queue_en set at a grant, the block cleared at a release
+    void enable(uint32_t q) { regs_[q][kEpidFunc] |= kQueueEnBit; }
+    void clear(uint32_t q);
+    // true when both address halves were written since the last kick; forgets them
+    bool take_address(uint32_t q);
+
+private:
+    Log &log_;
+    uint16_t slot_;
+    DtbEngine &engine_;
+    std::array<std::array<uint32_t, kQueueRegs>, kDtbQueues> regs_{};
+    std::array<bool, kDtbQueues> h_latched_{}, l_latched_{};
+};
+
+class DtbEngine {
+public:
+    DtbEngine(Log &log, uint16_t slot, DtbQueueRegs &queues, DmaSpace &dma, TableMemories &tables,
+              RegisterSpace &regs);
+    ~DtbEngine();   // the worker thread is stopped by then (stop_worker)
+    DtbEngine(const DtbEngine &) = delete;
+    DtbEngine &operator=(const DtbEngine &) = delete;
+
+    // A write of 819 that reached the register (`value` as written): false
+    // when the write was lost (fault), and the register keeps its value.
+    bool kick(uint8_t fn, uint32_t q, uint32_t value, const char *path);
+    uint32_t space_left(uint32_t q) const;
+    void force_free_count(uint32_t q, int value);
+    // Virtual clock: complete the jobs due by now_us.  Does nothing while
+    // the worker thread completes this engine's jobs.
+    void run_due(uint64_t now_us);
+    // configuration registers the engine drives (AXI outstanding counts,
+    // stalled states); false for every other register
+    bool cfg_image(uint32_t reg_no, uint32_t addr, std::vector<uint32_t> &img) const;
+    // a faulted DMA access of a channel: its response-error counter counts
+    void resp_err(DtbChannel ch);
+
+    // completion timing and faults (dir 0 down, 1 up, -1 both)
+    void set_timing(const DtbTiming &t) { def_ = t; }
+    void set_queue_timing(uint32_t q, int dir, const DtbTiming &t);
+    void push_timing(uint32_t q, int dir, const DtbTiming &t);
+    void release(uint32_t q, uint32_t n);
+    uint32_t pending(uint32_t q) const { return static_cast<uint32_t>(fifo_[q].size()); }
+    const std::vector<DtbJob> &jobs() const { return jobs_; }
+    void clear_jobs();
+    void force_status(uint32_t q, int dir, uint8_t status, uint32_t count);
+    void drop_kicks(uint32_t q, uint32_t count) { drop_kicks_[q] = count; }
+    void push_dump_data(uint32_t q, const std::vector<uint8_t> &bytes) { dump_data_[q].push_back(bytes); }
+
+    // Completion mode.  The caller holds `mu`, the bed mutex the worker
+    // takes for every completion.  Leaving the worker mode hands back the
+    // thread, which the caller joins once it has let go of `mu`.
+    DtbCompletion completion() const { return worker_on_ ? DtbCompletion::worker_thread : DtbCompletion::virtual_clock; }
+    std::thread set_completion(DtbCompletion mode, std::mutex &mu);
+
+private:
+    struct JobRt {
+        uint64_t due = 0;   // on the engine's clock (see now())
+        bool held = false;
+    };
+
+    uint64_t now() const;   // virtual clock, or real time under the worker
+    uint32_t pending_dir(bool up) const;
+    DtbTiming timing_for(uint32_t q, bool up);
+    void run_job(size_t idx, uint64_t done_us);
+    void run_queue(uint32_t q, uint64_t now);
+    void run_all(uint64_t now);
+    uint64_t next_due() const;
+    void axi_note(DtbChannel ch, uint64_t bus, uint32_t len, uint32_t q);
+    void set_event(uint32_t q);
+    void worker_main(std::mutex *mu);
+
+    Log &log_;
+    uint16_t slot_;
+    DtbQueueRegs &queues_;
+    DmaSpace &dma_;
+    TableMemories &tables_;
+    RegisterSpace &regs_;
+
+    DtbTiming def_{};
+    std::map<std::pair<uint32_t, int>, DtbTiming> queue_timing_;
+    std::map<std::pair<uint32_t, int>, std::deque<DtbTiming>> next_timing_;
+    std::array<std::deque<size_t>, kDtbQueues> fifo_;    // indexes into jobs_
+    size_t queued_ = 0;                                  // jobs in all FIFOs
+    std::vector<DtbJob> jobs_;
+    std::vector<JobRt> rt_;
+    std::array<int, kDtbQueues> free_override_{};
+    std::map<std::pair<uint32_t, int>, std::deque<uint8_t>> forced_status_;
+    std::array<uint32_t, kDtbQueues> drop_kicks_{};
+    std::array<std::deque<std::vector<uint8_t>>, kDtbQueues> dump_data_;
+
+    // worker-thread completion (all under the bed mutex)
+    bool worker_on_ = false;
+    bool worker_stop_ = false;
+    std::thread worker_;
+    std::condition_variable wake_;
+};
+
+} // namespace np_emu

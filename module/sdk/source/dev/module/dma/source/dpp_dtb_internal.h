@@ -1,0 +1,192 @@
+/*
+ * What the DTB sources share and nobody else sees: the element addressing,
+ * the manager and queue lookups, the map of given-up elements, element
+ * reservation, and the one issue and completion-wait routine that both
+ * directions run.
+ *
+ * Ownership of an element is carried by its ack word 0 in DMA memory: the
+ * queue mutex is held only while an element is probed, filled and handed
+ * to the NP, so several callers may have elements of one queue in flight
+ * and wait for them at the same time.  The NP writes the completion word
+ * last; the host reads it with acquire semantics, and publishes an element
+ * in the order payload, mark 0x11111100, kick register.
+ */
+#ifndef DPP_DTB_INTERNAL_H
+#define DPP_DTB_INTERNAL_H
+
+#include "dpp_dtb.h"
+
+/*
+ * A routine shared by the down and up forms of an exported call logs its
+ * checks and its callees' failures under the name of the exported call
+ * that runs it, as each form did when it had a copy of its own.
+ */
+struct DtbCaller {
+    const char *func;
+};
+
+#define DPP_DTB_CALLER (DtbCaller{__func__})
+#define DPP_DTB_QUEUE_CHECK_AS(who, dev, q) dpp_dtb_cfg_queue_check((dev), (q), __FILE__, __LINE__, (who).func)
+#define DPP_DTB_CHECK_INDEX_AS(who, dev_id, val, min, max) \
+    vexa_check::index((dev_id), true, (val), (min), (max), __FILE__, __LINE__, (who).func)
+#define DPP_DTB_ERR_CALLEE_AS(who, dev_id, rc, callee_name) \
+    vexa_check::callee((dev_id), true, "VEXA", (rc), __FILE__, __LINE__, (who).func, (callee_name))
+
+/* The queue and device mutexes: a failing unlock is traced with the
+ * position that took the lock. */
+#define DPP_DTB_QUEUE_LOCK(name, mutex) VEXA_MUTEX_GUARD(name, mutex)
+#define DPP_DTB_QUEUE_LOCK_AS(name, who, mutex) VexaMutexGuard name((mutex), __FILE__, (who).func, __LINE__)
+
+/* ---- element addressing -------------------------------------------------------------- */
+
+inline uint32_t dpp_dtb_to_be32(uint32_t v)
+{
+    return vexa_comm_is_big_endian() != 0 ? v : __builtin_bswap32(v);
+}
+
+inline uint32_t *dpp_dtb_word_ptr(uint64_t addr)
+{
+    return reinterpret_cast<uint32_t *>(static_cast<uintptr_t>(addr));
+}
+
+/* acquire: data the NP wrote before its completion word is seen after it */
+inline uint32_t dpp_dtb_ack_load(const uint32_t *p_word)
+{
+    return dpp_dtb_to_be32(__atomic_load_n(p_word, __ATOMIC_ACQUIRE));
+}
+
+struct dpp_dtb_ring_view {
+    uint64_t start_phy_addr;
+    uint64_t start_vir_addr;
+    uint32_t item_size;
+    uint32_t *p_wr_index;
+};
+
+inline dpp_dtb_ring_view dpp_dtb_ring(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag)
+{
+    if (dir_flag == DPP_DTB_DIR_UP_TYPE) {
+        DPP_DTB_TAB_UP_INFO_T &t = p_info->tab_up;
+        return {t.start_phy_addr, t.start_vir_addr, t.item_size, &t.wr_index};
+    }
+    DPP_DTB_TAB_DOWN_INFO_T &t = p_info->tab_down;
+    return {t.start_phy_addr, t.start_vir_addr, t.item_size, &t.wr_index};
+}
+
+inline uint64_t dpp_dtb_item_phy(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
+{
+    dpp_dtb_ring_view r = dpp_dtb_ring(p_info, dir_flag);
+    return r.start_phy_addr + static_cast<uint64_t>(index) * r.item_size;
+}
+
+inline uint64_t dpp_dtb_item_vir(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
+{
+    dpp_dtb_ring_view r = dpp_dtb_ring(p_info, dir_flag);
+    return r.start_vir_addr + static_cast<uint64_t>(index) * r.item_size;
+}
+
+/* Bits 31..8 of a completion word of the ring's direction. */
+constexpr uint32_t dpp_dtb_done_pattern(uint32_t dir_flag)
+{
+    return dir_flag == DPP_DTB_DIR_UP_TYPE ? DPP_DTB_ACK_UP_DONE : DPP_DTB_ACK_DOWN_DONE;
+}
+
+inline void dpp_dtb_up_user_addr_clear(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t index)
+{
+    p_info->tab_up.user_addr[index] = DPP_DTB_TAB_UP_USER_ADDR_T{};
+}
+
+/*
+ * The map of given-up elements is changed by the completion waits, which run
+ * without the queue mutex, and by the probe and ring init, which hold it:
+ * every change is one atomic operation.  A wait marks its element last, after
+ * it is done with the element's bookkeeping (release); the probe reads the
+ * map before it reuses that bookkeeping (acquire).
+ */
+inline void dpp_dtb_overtime_mark(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
+{
+    __atomic_fetch_or(&p_info->overtime_map[dir_flag], 1u << index, __ATOMIC_RELEASE);
+}
+
+inline bool dpp_dtb_overtime_marked(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
+{
+    return (__atomic_load_n(&p_info->overtime_map[dir_flag], __ATOMIC_ACQUIRE) & (1u << index)) != 0;
+}
+
+inline void dpp_dtb_overtime_unmark(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
+{
+    __atomic_fetch_and(&p_info->overtime_map[dir_flag], ~(1u << index), __ATOMIC_RELAXED);
+}
+
+inline void dpp_dtb_overtime_forget(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag)
+{
+    __atomic_store_n(&p_info->overtime_map[dir_flag], 0u, __ATOMIC_RELAXED);
+}
+
+/* ---- lookups (dpp_dtb_ring.cpp) -------------------------------------------------------- */
+
+/* The manager of the handle's (slot, device); 0xd01 when there is none. */
+[[nodiscard]] DPP_STATUS dpp_dtb_mgr_of(DPP_DEV_T *dev, DPP_DTB_MGR_T **pp_mgr);
+[[nodiscard]] DPP_STATUS dpp_dtb_queue_info_of(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_INFO_T **pp_info);
+/* As above, and the queue must have been initialised (0xd05). */
+[[nodiscard]] DPP_STATUS dpp_dtb_queue_ready(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_INFO_T **pp_info);
+
+[[nodiscard]] DPP_STATUS dpp_dtb_dir_index_check(DPP_DEV_T *dev, uint32_t dir_flag, uint32_t index,
+                                                 const char *file, int line, const char *func);
+#define DPP_DTB_DIR_INDEX_CHECK(dev, dir, index) \
+    dpp_dtb_dir_index_check((dev), (dir), (index), __FILE__, __LINE__, __func__)
+
+/* ---- reservation and issue, either direction (dpp_dtb_ring.cpp, dpp_dtb_issue.cpp) ------- */
+
+/*
+ * Probe at most 32 elements from the ring's wr_index for a free one; the
+ * counter advances after every probe.  Caller holds the queue mutex.
+ */
+[[nodiscard]] DPP_STATUS dpp_dtb_item_probe(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_INFO_T *p_info,
+                                            uint32_t dir_flag, uint32_t *p_index);
+void dpp_dtb_item_info_fill(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index, uint32_t int_flag,
+                            uint32_t words, DPP_DTB_QUEUE_ITEM_INFO_T *p_item);
+
+/* The queue's mutex for the issue and reservation sequences. */
+[[nodiscard]] DPP_STATUS dpp_dtb_queue_mutex_of(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id,
+                                                VEXA_MUTEX_T **pp_mutex);
+/*
+ * Take a free element of the ring: 0xd0b when the NP holds all of them
+ * (free count 0), else the probe's answer.  Caller holds the queue mutex.
+ */
+[[nodiscard]] DPP_STATUS dpp_dtb_item_reserve(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id,
+                                              DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag,
+                                              uint32_t *p_index);
+
+/*
+ * Fill an element with len payload words and hand it to the NP.  Down: a
+ * free element is taken and written to *p_item_index.  Up: *p_item_index
+ * is the element reserved for the dump, and data_len the result words it
+ * brings back.  The caller has checked its arguments.
+ */
+[[nodiscard]] DPP_STATUS dpp_dtb_tab_info_set(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id, uint32_t dir_flag,
+                                              uint32_t int_flag, uint32_t len, const uint32_t *p_data,
+                                              uint32_t data_len, uint32_t *p_item_index);
+/*
+ * Wait for the NP's completion of an element.  Down: 0, the NP's error
+ * status, or 0xd1a on time-out; the element is freed on completion.  Up:
+ * 0 on a successful completion (the result is still to be read), or 1 on
+ * time-out.
+ */
+[[nodiscard]] DPP_STATUS dpp_dtb_tab_success_status_check(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id,
+                                                          uint32_t dir_flag, uint32_t element_id);
+
+/* ---- prints (dpp_dtb_prt.cpp) ---------------------------------------------------------- */
+
+/* The element's addresses, ack words and first payload words. */
+[[nodiscard]] DPP_STATUS dpp_dtb_table_element_info_prt(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id,
+                                                        uint32_t dir_flag, uint32_t element_id);
+/* The register block printed after a time-out; the first failing step ends it. */
+[[nodiscard]] DPP_STATUS dpp_dtb_overtime_reg_prt(DPP_DEV_T *dev);
+
+/* ---- registry (dpp_dtb_registry.cpp) ----------------------------------------------------- */
+
+/* Free every record still on the registry's list and drop the tree; no
+ * lookups, so it also frees records their keys no longer lead to. */
+void dpp_dtb_dump_addr_rb_drop(VEXA_RB_CFG *p_rb);
+
+#endif /* DPP_DTB_INTERNAL_H */
