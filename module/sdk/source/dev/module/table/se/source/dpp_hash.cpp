@@ -533,7 +533,13 @@ DPP_STATUS dpp_hash_get_hash_info_from_sdt(DPP_DEV_T *dev, uint32_t sdt_no, HASH
     cfg.actu_key_size = sdt_hash.key_size;
     cfg.key_by_size = sdt_hash.key_size + 1;
     uint32_t width = dpp_hash_entry_bytes(sdt_hash.hash_table_width);
-    cfg.rst_by_size = width > cfg.key_by_size ? width - cfg.key_by_size : 0;
+    if (cfg.key_by_size > width) {
+        /* a key that does not fit its entry would spill into the next slot */
+        VEXA_COMM_TRACE_ERROR("ErrorCode[%x]: actu_key_size[%d] not match to key_type[%d].\n",
+                              DPP_RC_HASH_CFG_INVALID, cfg.key_by_size, width);
+        return DPP_RC_HASH_CFG_INVALID;
+    }
+    cfg.rst_by_size = width - cfg.key_by_size;
 
     DPP_SE_CFG *p_se_cfg = nullptr;
     if (DPP_STATUS rc = dpp_se_cfg_get(dev, &p_se_cfg)) {
