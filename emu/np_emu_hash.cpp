@@ -482,7 +482,9 @@ std::vector<std::string> HashVerifier::audit(const std::vector<HashTableDesc> &t
     }
 
     // placement of every entry found
-    std::map<std::vector<uint8_t>, std::vector<HashLocation>> seen;
+    // keyed by the record's bytes as a string (vector keys trip GCC 12 at -O3)
+    auto as_key = [](const std::vector<uint8_t> &v) { return std::string(v.begin(), v.end()); };
+    std::map<std::string, std::vector<HashLocation>> seen;
     for (const Found &f : found) {
         uint32_t bulk = (f.record[0] >> 2) & 7u;
         const HashLocation &l = f.where;
@@ -512,11 +514,12 @@ std::vector<std::string> HashVerifier::audit(const std::vector<HashTableDesc> &t
                 }
             }
         }
-        seen[f.record].push_back(l);
+        seen[as_key(f.record)].push_back(l);
     }
     for (const auto &kv : seen) {
         if (kv.second.size() > 1) {
-            std::string s = "key " + hex_bytes(kv.first) + " stored " + std::to_string(kv.second.size()) + " times:";
+            std::string s = "key " + hex_bytes(std::vector<uint8_t>(kv.first.begin(), kv.first.end())) + " stored " +
+                            std::to_string(kv.second.size()) + " times:";
             for (const HashLocation &l : kv.second) {
                 s += " [" + l.str() + "]";
             }
@@ -525,12 +528,12 @@ std::vector<std::string> HashVerifier::audit(const std::vector<HashTableDesc> &t
     }
 
     if (expected != nullptr) {
-        std::map<std::vector<uint8_t>, const HashExpected *> want;
+        std::map<std::string, const HashExpected *> want;
         for (const HashExpected &e : *expected) {
-            want[make_record(e.table, e.key)] = &e;
+            want[as_key(make_record(e.table, e.key))] = &e;
         }
         for (const Found &f : found) {
-            auto it = want.find(f.record);
+            auto it = want.find(as_key(f.record));
             if (it == want.end()) {
                 out.push_back(f.where.str() + " key " + hex_bytes(f.record) + ": not expected");
                 continue;
@@ -544,7 +547,8 @@ std::vector<std::string> HashVerifier::audit(const std::vector<HashTableDesc> &t
         }
         for (const auto &kv : want) {
             if (seen.find(kv.first) == seen.end()) {
-                out.push_back("key " + hex_bytes(kv.first) + ": expected, not in any row");
+                out.push_back("key " + hex_bytes(std::vector<uint8_t>(kv.first.begin(), kv.first.end())) +
+                              ": expected, not in any row");
             }
         }
     }

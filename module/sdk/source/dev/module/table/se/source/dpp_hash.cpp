@@ -101,11 +101,26 @@ DPP_STATUS dpp_hash_cfg_get(DPP_SE_CFG *p_se_cfg, uint32_t fun_id, DPP_HASH_CFG 
 
 /* ---- comparisons --------------------------------------------------------------------------------- */
 
+/*
+ * Byte order of the 49-byte records, as memcmp gives it; the first eight
+ * bytes (header and the start of the key) decide almost every step of a
+ * walk, so they are compared as one big-endian word first.
+ */
 int32_t dpp_hash_rb_key_cmp(const void *p_new, const void *p_old, uint32_t key_size)
 {
     (void)key_size;
-    return memcmp(static_cast<const DPP_HASH_RBKEY_INFO *>(p_new)->key,
-                  static_cast<const DPP_HASH_RBKEY_INFO *>(p_old)->key, HASH_KEY_MAX);
+    const uint8_t *a = static_cast<const DPP_HASH_RBKEY_INFO *>(p_new)->key;
+    const uint8_t *b = static_cast<const DPP_HASH_RBKEY_INFO *>(p_old)->key;
+    uint64_t wa = 0;
+    uint64_t wb = 0;
+    memcpy(&wa, a, sizeof(wa));
+    memcpy(&wb, b, sizeof(wb));
+    if (wa != wb) {
+        wa = __builtin_bswap64(wa);
+        wb = __builtin_bswap64(wb);
+        return wa < wb ? -1 : 1;
+    }
+    return memcmp(a + sizeof(wa), b + sizeof(wb), HASH_KEY_MAX - sizeof(wa));
 }
 
 int32_t dpp_hash_ddr_cfg_rb_key_cmp(const void *p_new, const void *p_old, uint32_t key_size)

@@ -82,6 +82,14 @@ struct HashBatchRec {
     uint32_t key_size;
 };
 
+/* A batch buffer holds the elements of its entries, each at most a command
+ * and a row, within the 16 KB of one batch. */
+inline uint32_t dpp_dtb_hash_batch_buff_size(uint32_t entry_num)
+{
+    uint64_t need = static_cast<uint64_t>(entry_num) * DPP_DTB_HASH_ZCAM_ELEMENT_SIZE;
+    return need < DPP_DTB_HASH_BUFF_SIZE ? static_cast<uint32_t>(need) : DPP_DTB_HASH_BUFF_SIZE;
+}
+
 /* One batch: the elements in a down block, and the entries behind them. */
 struct HashBatch {
     DPP_DTB_DOWN_BLOCK_T block;
@@ -702,13 +710,12 @@ DPP_STATUS dpp_dtb_hash_delete_cycle(DPP_DEV_T *dev, uint32_t queue_id, HASH_ENT
 {
     uint32_t dev_id = dev->device_id;
     DPP_HASH_CFG *p_hash_cfg = p_cfg->p_hash_cfg;
-    uint32_t rec_bytes = entry_num * static_cast<uint32_t>(sizeof(HashBatchRec));
-    HashBuf buf(DPP_DTB_HASH_BUFF_SIZE + rec_bytes);
+    uint32_t buff_size = dpp_dtb_hash_batch_buff_size(entry_num);
+    HashBuf buf(buff_size + entry_num * static_cast<uint32_t>(sizeof(HashBatchRec)));
     if (buf.get() == nullptr) {
         return VEXA_DEV_ERR_POINT_NULL(dev_id);
     }
-    HashBatch batch = {{buf.get(), DPP_DTB_HASH_BUFF_SIZE, 0},
-                       reinterpret_cast<HashBatchRec *>(buf.get() + DPP_DTB_HASH_BUFF_SIZE), 0};
+    HashBatch batch = {{buf.get(), buff_size, 0}, reinterpret_cast<HashBatchRec *>(buf.get() + buff_size), 0};
     VEXA_MUTEX_T *p_mutex = nullptr;
     if (DPP_STATUS rc = dpp_dtb_hash_mutex_get(dev, p_cfg->fun_id, &p_mutex)) {
         return rc;
@@ -977,13 +984,12 @@ DPP_STATUS dpp_dtb_hash_dma_insert_cycle(DPP_DEV_T *dev, uint32_t queue_id, uint
         return rc;
     }
     DPP_HASH_CFG *p_hash_cfg = cfg.p_hash_cfg;
-    uint32_t rec_bytes = entry_num * static_cast<uint32_t>(sizeof(HashBatchRec));
-    HashBuf buf(DPP_DTB_HASH_BUFF_SIZE + rec_bytes);
+    uint32_t buff_size = dpp_dtb_hash_batch_buff_size(entry_num);
+    HashBuf buf(buff_size + entry_num * static_cast<uint32_t>(sizeof(HashBatchRec)));
     if (buf.get() == nullptr) {
         return VEXA_DEV_ERR_POINT_NULL(dev_id);
     }
-    HashBatch batch = {{buf.get(), DPP_DTB_HASH_BUFF_SIZE, 0},
-                       reinterpret_cast<HashBatchRec *>(buf.get() + DPP_DTB_HASH_BUFF_SIZE), 0};
+    HashBatch batch = {{buf.get(), buff_size, 0}, reinterpret_cast<HashBatchRec *>(buf.get() + buff_size), 0};
     VEXA_MUTEX_T *p_mutex = nullptr;
     if (DPP_STATUS rc = dpp_dtb_hash_mutex_get(dev, cfg.fun_id, &p_mutex)) {
         return rc;
@@ -1178,8 +1184,13 @@ DPP_STATUS dpp_dtb_hash_get_software(DPP_DEV_T *dev, HASH_ENTRY_CFG *p_hash_entr
         return DPP_OK;
     }
     const auto *p_rbkey = static_cast<const DPP_HASH_RBKEY_INFO *>(p_tn->p_key);
-    if (DPP_STATUS rc = dpp_dtb_hash_software_item_check(p_entry, cfg.key_by_size, cfg.rst_by_size,
-                                                          p_rbkey->p_item_info)) {
+    /* keys are unique in the mirror, so the record found is the one its
+     * row lists: take it at once, and walk the row only if it disagrees */
+    if (p_rbkey->p_item_info != nullptr && p_rbkey->key[0] == p_entry->p_key[0] &&
+        dpp_hash_key_valid(p_rbkey->key[0]) != 0) {
+        memcpy(p_entry->p_rst, p_rbkey->rst, dpp_min(cfg.rst_by_size, HASH_RST_MAX));
+    } else if (DPP_STATUS rc = dpp_dtb_hash_software_item_check(p_entry, cfg.key_by_size, cfg.rst_by_size,
+                                                                 p_rbkey->p_item_info)) {
         return rc;
     }
     VEXA_COMM_TRACE_DEBUG("Hash search software succ. \n");
