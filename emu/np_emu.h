@@ -224,7 +224,7 @@ public:
     struct QueueGrant { bool granted; std::string name; uint32_t vport; uint8_t fn; };
     QueueGrant dtb_queue(uint16_t slot, uint32_t queue) const;
     void exhaust_dtb_queues(uint16_t slot, bool exhausted);
-    void set_dtb_grant_enables(uint16_t slot, bool enable);        // false: grant without queue_en (F10)
+    void set_dtb_grant_enables(uint16_t slot, bool enable);        // false: grant without queue_en (kicks ignored)
     // the next request is granted this id (if free); an id of 128 or more
     // is a faulty grant outside the pool, reported by dtb_queue() too
     void set_dtb_next_grant(uint16_t slot, uint32_t queue);
@@ -278,16 +278,16 @@ public:
     // faults
     void add_agent_fault(const AgentFault &f);
     void clear_faults();
-    void set_mmio_read_override(bool on, uint32_t value = 0xDADEDADEu);   // F3, every BAR read
-    void set_mmio_read_override_at(uint64_t bar_off, uint32_t value);     // F3, one BAR offset (any function)
+    void set_mmio_read_override(bool on, uint32_t value = 0xDADEDADEu);   // every BAR read returns value (default: a timed-out read)
+    void set_mmio_read_override_at(uint64_t bar_off, uint32_t value);     // the same for one BAR offset (any function)
     void clear_mmio_read_overrides();
 
     // coherent DMA space: bus addresses start high (bits above 36 set), one
     // unmapped guard page after each allocation
     std::vector<DmaRegion> dma_regions(uint16_t slot) const;      // live, by bus address
     void set_dma_next_bus(uint16_t slot, uint64_t bus);            // placement of the next allocation (page aligned)
-    void fail_dma_alloc(uint16_t slot, uint32_t nth, uint64_t size = 0);   // F11: the nth matching one from now (size 0: any)
-    void fail_dma_access(uint16_t slot, DtbChannel ch, uint32_t count);    // F8: the next engine accesses fault
+    void fail_dma_alloc(uint16_t slot, uint32_t nth, uint64_t size = 0);   // the nth matching allocation from now fails (size 0: any)
+    void fail_dma_access(uint16_t slot, DtbChannel ch, uint32_t count);    // the engine's next count DMA accesses fault
     std::vector<uint8_t> dma_peek(uint16_t slot, uint64_t bus, size_t len) const;   // empty outside live memory
     bool dma_poke(uint16_t slot, uint64_t bus, const std::vector<uint8_t> &bytes);
 
@@ -301,9 +301,9 @@ public:
     std::vector<DtbJob> dtb_jobs(uint16_t slot) const;
     void clear_dtb_jobs(uint16_t slot);                                         // forgets finished jobs only
     // DTB faults
-    void force_dtb_status(uint16_t slot, uint32_t queue, int dir, uint8_t status, uint32_t count = 1);   // F6, F7
-    void drop_dtb_kicks(uint16_t slot, uint32_t queue, uint32_t count);         // F4: 819 writes lost
-    void force_dtb_free_count(uint16_t slot, uint32_t queue, int value);        // F9; -1: derived again
+    void force_dtb_status(uint16_t slot, uint32_t queue, int dir, uint8_t status, uint32_t count = 1);   // the next count completions carry status instead of success
+    void drop_dtb_kicks(uint16_t slot, uint32_t queue, uint32_t count);         // the next count kick (819) writes are lost
+    void force_dtb_free_count(uint16_t slot, uint32_t queue, int value);        // free count forced to value; -1: derived again
     // bytes the NP writes to the destination of the next dump command of the
     // queue, instead of the rows the command names
     void push_dtb_dump_data(uint16_t slot, uint32_t queue, const std::vector<uint8_t> &bytes);

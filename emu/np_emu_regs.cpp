@@ -282,7 +282,7 @@ void Bed::set_np_bar_reg(uint16_t slot, uint32_t np_addr, uint32_t v)
         return;   // the other windows are stubs
     }
     if (r == kSpaceLeft) {
-        // the free count is the engine's: this forces it (F9) until cleared
+        // the free count is the engine's: a write here forces it until cleared
         impl_->dtb_free_count_set(impl_->adapter(slot), q, static_cast<int>(v));
         return;
     }

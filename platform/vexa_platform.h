@@ -8,14 +8,23 @@
  *
  * The second half ("user-space test bed") is implemented only by the
  * user-space platform and is used by the emulated adapter, the host
- * program and the tests; module/ never calls it.
+ * program and the tests; module/ never calls it.  Kernel builds
+ * (__KERNEL__) do not see it at all, so a module/ source that reached for
+ * it would not compile there.
  */
 #ifndef VEXA_PLATFORM_H
 #define VEXA_PLATFORM_H
 
+#if defined(__KERNEL__) && !defined(__cplusplus)
+/* kernel C: the kernel has no <stdint.h>; its own types are the same widths */
+#include <linux/types.h>
+#include <linux/stddef.h>
+#include <linux/stdarg.h>
+#else
 #include <stddef.h>
 #include <stdint.h>
 #include <stdarg.h>
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -141,6 +150,7 @@ struct crvx_msg_recviver_mem {
 
 int crvx_bar_chan_sync_msg_send(struct crvx_pci_bar_msg *in, struct crvx_msg_recviver_mem *result);
 
+#ifndef __KERNEL__
 /* ======================================================================
  * User-space test bed (not part of the kernel seam)
  * ====================================================================== */
@@ -241,7 +251,8 @@ int vxp_user_netlink_inject(int unit, const void *bytes, uint32_t len, int net_a
  * included) and its group.  NULL removes it. */
 typedef void (*vxp_nl_tap_fn)(void *ctx, uint32_t group, const uint8_t *msg, uint32_t len);
 void vxp_user_netlink_set_tap(vxp_nl_tap_fn tap, void *ctx);
-/* Failure injection (F22): fail the nth call from now (1 = next), 0 off. */
+/* Failure injection for the netlink calls: fail the nth call from now
+ * (1 = next), 0 off. */
 typedef enum vxp_nl_fail_point {
     VXP_NL_FAIL_CREATE = 0,   /* vxp_netlink_kernel_create */
     VXP_NL_FAIL_ALLOC = 1,    /* vxp_nlmsg_new */
@@ -250,6 +261,8 @@ typedef enum vxp_nl_fail_point {
 void vxp_user_netlink_fail_nth(vxp_nl_fail_point_t point, uint32_t nth);
 /* Socket buffers currently live (every skb handed out must come back). */
 int64_t vxp_user_netlink_skb_live(void);
+
+#endif /* !__KERNEL__ */
 
 #ifdef __cplusplus
 }

@@ -6,18 +6,7 @@
 #define DPP_CMD_INIT_H
 
 #include "dpp_cmd_shell.h"
-
-#define DPP_CMD_MSG_ID 100
-
-/* netlink body of message id 100 */
-typedef struct t_msg_cmd_shell {
-    uint32_t msgId;                     /* 100 */
-    char command[DPP_CMD_LINE_SIZE];    /* NUL-terminated, at most 255 characters */
-} T_MSG_CMD_SHELL;
-
-static_assert(sizeof(T_MSG_CMD_SHELL) == 260);
-static_assert(offsetof(T_MSG_CMD_SHELL, msgId) == 0);
-static_assert(offsetof(T_MSG_CMD_SHELL, command) == 4);
+#include "dpp_np_host.h"   /* message id 100 and its body, T_MSG_CMD_SHELL */
 
 extern "C" {
 [[nodiscard]] DPP_STATUS dpp_cmd_init(void);

@@ -10,12 +10,12 @@
 #ifndef DPP_CMD_SHELL_H
 #define DPP_CMD_SHELL_H
 
+#include "dpp_np_host.h"   /* DPP_CMD_LINE_SIZE: command text, terminator included */
 #include "vexa_common.h"
 
 #define DPP_CMD_NUM 128          /* rows of dpp_commands */
 #define DPP_CMD_ARG_MAX 12       /* arguments a command can take */
 #define DPP_CMD_TOKEN_MAX 15     /* tokens taken from a line */
-#define DPP_CMD_LINE_SIZE 256    /* command text, terminator included */
 
 typedef struct dpp_cmd_args_t {
     uint32_t v[DPP_CMD_ARG_MAX];

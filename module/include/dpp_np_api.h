@@ -7,7 +7,11 @@
 #ifndef DPP_NP_API_H
 #define DPP_NP_API_H
 
+#if defined(__KERNEL__) && !defined(__cplusplus)
+#include <linux/types.h>    /* kernel C has no <stdint.h>; same fixed-width types */
+#else
 #include <stdint.h>
+#endif
 
 #ifdef __cplusplus
 extern "C" {

@@ -9,7 +9,7 @@
 
 extern "C" {
 /* Tear down the table engines and device 0; never stops on a failure. */
-DPP_STATUS dpp_np_online_uninstall(void);
+[[nodiscard]] DPP_STATUS dpp_np_online_uninstall(void);
 }
 
 #endif /* DPP_NP_INIT_H */

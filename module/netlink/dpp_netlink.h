@@ -6,33 +6,12 @@
 #ifndef DPP_NETLINK_H
 #define DPP_NETLINK_H
 
+#include "dpp_np_host.h"   /* unit, group, header and reply words */
 #include "vexa_common.h"
 
-#define DPP_NETLINK_UNIT 29           /* netlink protocol number */
-#define DPP_NETLINK_GROUP 1           /* replies go to this multicast group */
 #define DPP_NETLINK_MSG_ID_NUM 2048   /* message ids 0..2047 */
-#define DPP_NETLINK_NLMSG_HDRLEN 16u
 #define DPP_NETLINK_MSG_ID_LEN 4u
-#define DPP_NETLINK_NLM_F_REQUEST 0x1u
 #define DPP_NETLINK_NLM_F_ACK 0x4u
-#define DPP_NETLINK_RESULT_OK 0u
-#define DPP_NETLINK_RESULT_FAIL 1u
-
-/* struct nlmsghdr, host byte order */
-typedef struct dpp_netlink_nlmsghdr_t {
-    uint32_t nlmsg_len;     /* header included */
-    uint16_t nlmsg_type;
-    uint16_t nlmsg_flags;
-    uint32_t nlmsg_seq;
-    uint32_t nlmsg_pid;
-} DPP_NETLINK_NLMSGHDR_T;
-
-static_assert(sizeof(DPP_NETLINK_NLMSGHDR_T) == DPP_NETLINK_NLMSG_HDRLEN);
-static_assert(offsetof(DPP_NETLINK_NLMSGHDR_T, nlmsg_len) == 0);
-static_assert(offsetof(DPP_NETLINK_NLMSGHDR_T, nlmsg_type) == 4);
-static_assert(offsetof(DPP_NETLINK_NLMSGHDR_T, nlmsg_flags) == 6);
-static_assert(offsetof(DPP_NETLINK_NLMSGHDR_T, nlmsg_seq) == 8);
-static_assert(offsetof(DPP_NETLINK_NLMSGHDR_T, nlmsg_pid) == 12);
 
 /*
  * A handler gets the payload from the message id on (msg_len bytes, at

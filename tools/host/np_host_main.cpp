@@ -18,11 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "dpp_cmd_init.h"
-#include "dpp_netlink.h"
 #include "dpp_np_api.h"
+#include "dpp_np_host.h"
 #include "np_emu.h"
-#include "vexa_comm_print.h"
 
 namespace {
 

@@ -19,10 +19,11 @@ namespace {
 /* The longest record header: tag, the longest trace function name and a line number. */
 constexpr uint32_t VEXA_TRACE_RECORD_HDR_MAX = 64;
 
-/* A level above ALL silences everything, as level NONE does. */
+/* A level above ALL silences everything, as level NONE does.  The two
+ * switches change from the command shell while other callers trace. */
 inline bool vexa_trace_on(uint32_t min_level)
 {
-    uint32_t level = g_vexa_print_level;
+    uint32_t level = __atomic_load_n(&g_vexa_print_level, __ATOMIC_RELAXED);
 
     return level >= min_level && level <= VEXA_TRACE_LEVEL_ALL;
 }
@@ -32,7 +33,7 @@ __attribute__((noinline)) void vexa_trace_emit(int kern_level, const char *fn, i
 {
     char record[VEXA_COMM_TRACE_BUF_SIZE + VEXA_TRACE_RECORD_HDR_MAX];
 
-    if (g_vexa_print_en == 0) {
+    if (__atomic_load_n(&g_vexa_print_en, __ATOMIC_RELAXED) == 0) {
         return;
     }
     (void)snprintf(record, sizeof(record), "[%s][%s][%d] %s", VEXA_COMM_MODULE_TAG, fn, line, text);
@@ -165,22 +166,22 @@ void VEXA_COMM_TRACE_DEV_ALL(uint32_t dev_id, const char *fmt, ...)
 
 void vexa_comm_set_print_en(uint32_t enable)
 {
-    g_vexa_print_en = enable;
+    __atomic_store_n(&g_vexa_print_en, enable, __ATOMIC_RELAXED);
 }
 
 uint32_t vexa_comm_get_print_en(void)
 {
-    return g_vexa_print_en;
+    return __atomic_load_n(&g_vexa_print_en, __ATOMIC_RELAXED);
 }
 
 void vexa_comm_set_print_level(uint32_t debug_level)
 {
-    g_vexa_print_level = debug_level;
+    __atomic_store_n(&g_vexa_print_level, debug_level, __ATOMIC_RELAXED);
 }
 
 uint32_t vexa_comm_get_print_level(void)
 {
-    return g_vexa_print_level;
+    return __atomic_load_n(&g_vexa_print_level, __ATOMIC_RELAXED);
 }
 
 void vexa_comm_set_channel_max(uint32_t channel_max)

@@ -32,7 +32,7 @@ inline void rb_set_color(VEXA_RB_TN *p_tn, uint32_t color)
  * the level lets them through. */
 inline bool rb_trace_all_on()
 {
-    return g_vexa_print_level == VEXA_TRACE_LEVEL_ALL;
+    return __atomic_load_n(&g_vexa_print_level, __ATOMIC_RELAXED) == VEXA_TRACE_LEVEL_ALL;
 }
 
 /*

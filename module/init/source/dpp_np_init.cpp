@@ -2,8 +2,10 @@
  * Module load and unload.
  *
  * Load brings up device 0's software state and the user-facing channels;
- * no hardware is touched until a vport registers.  A failed load undoes
- * what it had done, in reverse, and reports a negative errno: the module
+ * no hardware is touched until a vport registers.  Unload and a failed
+ * load tear down through one undo that takes the step the load reached:
+ * unload undoes the last step and everything before it, a failed load
+ * what it had done.  A failed load reports a negative errno: the module
  * loader treats any positive value as success.
  */
 #include "dpp_np_init.h"
@@ -11,6 +13,7 @@
 #include "dpp_agent_channel.h"
 #include "dpp_cmd_init.h"
 #include "dpp_dev.h"
+#include "dpp_drv_init.h"
 #include "dpp_dtb.h"
 #include "dpp_hash.h"
 #include "dpp_init.h"
@@ -41,34 +44,50 @@ int dpp_np_load_errno(DPP_STATUS rc)
     return rc == VEXA_RC_POINT_NULL ? -k_errno_enomem : -k_errno_eio;
 }
 
-/* Load steps in order; a failed load undoes the completed ones backwards. */
+/* Load steps in order.  The undo of a step releases what the step set up. */
 enum class NpLoadStep : uint32_t {
     none,
-    dev,        /* dpp_init(0): device record, SDT manager, PPU cluster map */
+    dev,        /* dpp_init(0): device record, SDT manager, PPU cluster map, flow flags */
     agent,      /* dpp_agent_channel_init() */
     netlink,    /* dpp_netlink_init() */
-    /* dpp_cmd_init() is last and leaves nothing to undo */
+    cmd,        /* dpp_cmd_init(): its handler is unreachable once the socket is gone */
 };
 
-void dpp_np_load_undo(NpLoadStep done)
+/*
+ * Undo the load from the step reached back to the first, last first.  Every
+ * step runs whatever an earlier one returned; a failure is logged naming
+ * func, the load or unload this undo runs for.
+ */
+void dpp_np_undo(NpLoadStep reached, const char *func)
 {
-    switch (done) {
+    switch (reached) {
+    case NpLoadStep::cmd:
     case NpLoadStep::netlink:
+        /* first, so that no command runs during teardown */
         dpp_netlink_exit();
         [[fallthrough]];
     case NpLoadStep::agent:
         if (DPP_STATUS rc = dpp_agent_channel_exit()) {
-            (void)VEXA_ERR_CALLEE(rc, "dpp_agent_channel_exit");
+            (void)vexa_check::callee(0, false, "VEXA", rc, __FILE__, __LINE__, func, "dpp_agent_channel_exit");
         }
         [[fallthrough]];
     case NpLoadStep::dev:
-        if (DPP_STATUS rc = dpp_uninit(k_np_dev_id)) {
-            (void)VEXA_ERR_CALLEE(rc, "dpp_uninit");
-        }
+        /* also after a partial dpp_init: what exists is released */
+        (void)dpp_np_online_uninstall();
+        dpp_flow_init_status_init();
+        /* the manager itself goes with the module */
+        dpp_dev_uninit();
         [[fallthrough]];
     case NpLoadStep::none:
         break;
     }
+}
+
+/* A load step failed: undo what the load reached and map the status. */
+int dpp_np_load_undo(NpLoadStep reached, DPP_STATUS rc)
+{
+    dpp_np_undo(reached, __func__);
+    return dpp_np_load_errno(rc);
 }
 
 } // namespace
@@ -79,26 +98,23 @@ int dpp_np_init(void)
 {
     VEXA_COMM_PRINT("[%s] start.\n", __func__);
 
+    /* dpp_init does not undo its own completed steps: its failure is undone here */
     if (DPP_STATUS rc = dpp_init(k_np_dev_id)) {
         (void)VEXA_ERR_CALLEE(rc, "dpp_init");
-        /* dpp_init does not undo its own completed steps */
-        dpp_np_load_undo(NpLoadStep::dev);
-        return dpp_np_load_errno(rc);
+        return dpp_np_load_undo(NpLoadStep::dev, rc);
     }
+    /* the later steps leave nothing behind when they fail */
     if (DPP_STATUS rc = dpp_agent_channel_init()) {
         (void)VEXA_ERR_CALLEE(rc, "dpp_agent_channel_init");
-        dpp_np_load_undo(NpLoadStep::dev);
-        return dpp_np_load_errno(rc);
+        return dpp_np_load_undo(NpLoadStep::dev, rc);
     }
     if (DPP_STATUS rc = dpp_netlink_init()) {
         (void)VEXA_ERR_CALLEE(rc, "dpp_netlink_init");
-        dpp_np_load_undo(NpLoadStep::agent);
-        return dpp_np_load_errno(rc);
+        return dpp_np_load_undo(NpLoadStep::agent, rc);
     }
     if (DPP_STATUS rc = dpp_cmd_init()) {
         (void)VEXA_ERR_CALLEE(rc, "dpp_cmd_init");
-        dpp_np_load_undo(NpLoadStep::netlink);
-        return dpp_np_load_errno(rc);
+        return dpp_np_load_undo(NpLoadStep::netlink, rc);
     }
 
     VEXA_COMM_PRINT("[%s] success.\n", __func__);
@@ -108,16 +124,7 @@ int dpp_np_init(void)
 void dpp_np_exit(void)
 {
     VEXA_COMM_PRINT("[%s] start.\n", __func__);
-
-    /* first, so that no command runs during teardown */
-    dpp_netlink_exit();
-    if (DPP_STATUS rc = dpp_agent_channel_exit()) {
-        (void)VEXA_ERR_CALLEE(rc, "dpp_agent_channel_exit");
-    }
-    (void)dpp_np_online_uninstall();
-    /* the manager itself goes with the module */
-    dpp_dev_uninit();
-
+    dpp_np_undo(NpLoadStep::cmd, __func__);
     VEXA_COMM_PRINT("[%s] success.\n", __func__);
 }
 

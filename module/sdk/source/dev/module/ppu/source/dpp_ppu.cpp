@@ -5,6 +5,7 @@
 #include "dpp_ppu.h"
 
 #include "dpp_agent_channel.h"
+#include "dpp_api.h"
 #include "dpp_reg_api.h"
 
 DPP_PPU_CLS_BITMAP_T g_ppu_cls_bit_map[DPP_PPU_DEV_ID_MAX + 1] = {};
@@ -197,15 +198,10 @@ DPP_STATUS dpp_ppu_debug_valid_get(DPP_DEV_T *dev, uint32_t *p_valid)
  */
 DPP_STATUS dpp_ppu_set_debug_mode(DPP_PF_INFO_T *pf_info, uint32_t *dbg_status)
 {
-    if (pf_info == nullptr || dbg_status == nullptr) {
-        return VEXA_ERR_POINT_NULL();
-    }
-    VEXA_COMM_PRINT("[%s] slot: %u vport: 0x%04x register start.\n", __func__, static_cast<unsigned>(pf_info->slot),
-                    static_cast<unsigned>(pf_info->vport));
-
     DPP_DEV_T dev = {};
-    if (DPP_STATUS rc = dpp_dev_get(pf_info, &dev)) {
-        return VEXA_ERR_CALLEE(rc, "dpp_dev_get");
+    if (DPP_STATUS rc = dpp_api_enter(pf_info, &dev, DPP_API_HERE,
+                                      DppApiEntry{.start = "register start.", .vport_range = false}, dbg_status)) {
+        return rc;
     }
     uint32_t dev_id = dev.device_id;
     if (DPP_STATUS rc = dpp_ppu_debug_en_set(&dev, 1)) {
@@ -244,15 +240,12 @@ DPP_STATUS dpp_ppu_set_debug_mode(DPP_PF_INFO_T *pf_info, uint32_t *dbg_status)
  */
 DPP_STATUS dpp_ppu_close_debug_mode(DPP_PF_INFO_T *pf_info)
 {
-    if (pf_info == nullptr) {
-        return VEXA_ERR_POINT_NULL();
-    }
     DPP_DEV_T dev = {};
-    if (DPP_STATUS rc = dpp_dev_get(pf_info, &dev)) {
-        return VEXA_ERR_CALLEE(rc, "dpp_dev_get");
+    if (DPP_STATUS rc = dpp_api_enter(pf_info, &dev, DPP_API_HERE,
+                                      DppApiEntry{.start = nullptr, .vport_range = false})) {
+        return rc;
     }
-    VEXA_COMM_PRINT("[%s] slot: %u vport: 0x%04x debug mode disable\n", __func__,
-                    static_cast<unsigned>(pf_info->slot), static_cast<unsigned>(pf_info->vport));
+    dpp_api_print(pf_info, __func__, "debug mode disable");
     if (DPP_STATUS rc = dpp_ppu_debug_en_set(&dev, 0)) {
         (void)VEXA_DEV_ERR_CALLEE(dev.device_id, rc, "dpp_ppu_debug_en_set");
     }

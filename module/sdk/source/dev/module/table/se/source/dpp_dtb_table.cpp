@@ -369,8 +369,9 @@ DPP_STATUS dpp_dtb_dump_dst_capacity_get(DPP_DEV_T *dev, uint32_t queue_id, uint
     return DPP_OK;
 }
 
-/* The M3 guard: a result larger than its destination is refused before the
- * NP is asked to write it. */
+/* A result larger than its destination is refused before the NP is asked
+ * to write it, so that the NP never writes past the element payload or the
+ * registered dump buffer, and the copy-out never overruns the caller. */
 DPP_STATUS dpp_dtb_dump_size_check(DPP_DEV_T *dev, uint32_t queue_id, uint32_t element_id, uint64_t result_bytes)
 {
     uint64_t capacity = 0;
