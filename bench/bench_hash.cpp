@@ -299,6 +299,13 @@ void BM_HashInsertBatch64(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
+void BM_HashInsertBatch64ModuleOnly(benchmark::State &state)
+{
+    check("perf", dpp_dtb_soft_perf_test_set(1));
+    BM_HashInsertBatch64(state);
+    check("perf", dpp_dtb_soft_perf_test_set(0));
+}
+
 void BM_HashMirrorGetAt16K(benchmark::State &state)
 {
     Env &e = env();
@@ -359,6 +366,7 @@ BENCHMARK(BM_HashInsert128)->MinTime(1.0);
 BENCHMARK(BM_HashInsert128ModuleOnly)->MinTime(1.0);
 BENCHMARK(BM_HashDelete128)->MinTime(1.0);
 BENCHMARK(BM_HashInsertBatch64)->MinTime(1.0);
+BENCHMARK(BM_HashInsertBatch64ModuleOnly)->MinTime(1.0);
 BENCHMARK(BM_HashMirrorGetAt16K)->MinTime(1.0);
 BENCHMARK(BM_HashInsertAt1K)->MinTime(1.0);
 BENCHMARK(BM_HashInsertAt16K)->MinTime(1.0);

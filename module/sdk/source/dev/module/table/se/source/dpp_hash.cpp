@@ -113,20 +113,20 @@ int32_t dpp_hash_rb_key_cmp(const void *p_new, const void *p_old, uint32_t key_s
     const uint8_t *b = static_cast<const DPP_HASH_RBKEY_INFO *>(p_old)->key;
     uint64_t wa = 0;
     uint64_t wb = 0;
-    memcpy(&wa, a, sizeof(wa));
-    memcpy(&wb, b, sizeof(wb));
+    __builtin_memcpy(&wa, a, sizeof(wa));
+    __builtin_memcpy(&wb, b, sizeof(wb));
     if (wa != wb) {
         wa = __builtin_bswap64(wa);
         wb = __builtin_bswap64(wb);
         return wa < wb ? -1 : 1;
     }
-    return memcmp(a + sizeof(wa), b + sizeof(wb), HASH_KEY_MAX - sizeof(wa));
+    return __builtin_memcmp(a + sizeof(wa), b + sizeof(wb), HASH_KEY_MAX - sizeof(wa));
 }
 
 int32_t dpp_hash_ddr_cfg_rb_key_cmp(const void *p_new, const void *p_old, uint32_t key_size)
 {
     (void)key_size;
-    return memcmp(&static_cast<const HASH_DDR_CFG *>(p_new)->ddr_baddr,
+    return __builtin_memcmp(&static_cast<const HASH_DDR_CFG *>(p_new)->ddr_baddr,
                   &static_cast<const HASH_DDR_CFG *>(p_old)->ddr_baddr, sizeof(uint32_t));
 }
 
@@ -336,14 +336,14 @@ DPP_STATUS dpp_hash_bulk_init(DPP_SE_CFG *p_se_cfg, uint32_t fun_id, uint32_t bu
         if (p_ddr == nullptr) {
             return VEXA_ERR_POINT_NULL();
         }
-        memset(p_ddr, 0, sizeof(*p_ddr));
+        __builtin_memset(p_ddr, 0, sizeof(*p_ddr));
         p_ddr->ddr_baddr = p_ddr_resc_cfg->ddr_baddr;
         auto *p_tn = static_cast<VEXA_RB_TN *>(ic_comm_malloc_memory(sizeof(VEXA_RB_TN)));
         if (p_tn == nullptr) {
             vexa_comm_free(p_ddr);
             return VEXA_ERR_POINT_NULL();
         }
-        memset(p_tn, 0, sizeof(*p_tn));
+        __builtin_memset(p_tn, 0, sizeof(*p_tn));
         p_tn->p_key = p_ddr;
         p_tn->tn_ln.data = p_tn;
         VEXA_RB_TN *p_tn_rtn = nullptr;
@@ -392,7 +392,7 @@ DPP_STATUS dpp_hash_bulk_init(DPP_SE_CFG *p_se_cfg, uint32_t fun_id, uint32_t bu
                 vexa_comm_free(p_ddr);
                 return VEXA_ERR_POINT_NULL();
             }
-            memset(p_ddr->p_item_array, 0, static_cast<size_t>(array_bytes));
+            __builtin_memset(p_ddr->p_item_array, 0, static_cast<size_t>(array_bytes));
             p_ddr->bulk_use = 1;
             p_ddr->bulk_id = bulk_id;
             p_ddr->hw_baddr = 0;
@@ -415,7 +415,7 @@ DPP_STATUS dpp_hash_bulk_init(DPP_SE_CFG *p_se_cfg, uint32_t fun_id, uint32_t bu
     if (p_mono == nullptr) {
         return VEXA_ERR_POINT_NULL();
     }
-    memset(p_mono, 0xFF, sizeof(*p_mono));
+    __builtin_memset(p_mono, 0xFF, sizeof(*p_mono));
     p_stat->p_bulk_zcam_mono[bulk_id] = p_mono;
 
     SHARE_RAM *p_ram = &p_hash_cfg->hash_shareram;
@@ -574,7 +574,7 @@ DPP_STATUS dpp_hash_tbl_clr(uint32_t dev_id)
     if (DPP_STATUS rc = VEXA_CHECK_UPPER(dev_id, DPP_SE_DEV_ID_MAX)) {
         return rc;
     }
-    memset(g_tbl_id_info[dev_id], 0, sizeof(g_tbl_id_info[dev_id]));
+    __builtin_memset(g_tbl_id_info[dev_id], 0, sizeof(g_tbl_id_info[dev_id]));
     return DPP_OK;
 }
 
@@ -589,7 +589,7 @@ DPP_STATUS dpp_hash_red_black_node_alloc(DPP_DEV_T *dev, VEXA_RB_TN **p_rb_tn_ne
     if (p_blk == nullptr) {
         return VEXA_DEV_ERR_POINT_NULL(dev->device_id);
     }
-    memset(p_blk, 0, sizeof(*p_blk));
+    __builtin_memset(p_blk, 0, sizeof(*p_blk));
     p_blk->tn.p_key = &p_blk->rbkey;
     p_blk->tn.tn_ln.data = &p_blk->tn;
     p_blk->rbkey.entry_dn.data = &p_blk->rbkey;
@@ -632,9 +632,9 @@ DPP_STATUS dpp_hash_rb_insert(DPP_DEV_T *dev, HASH_ENTRY_CFG *p_hash_entry_cfg, 
         VEXA_COMM_TRACE_DEBUG("Hash update exist entry!\n");
         auto *p_old = static_cast<DPP_HASH_RBKEY_INFO *>(p_rb_tn_rtn->p_key);
         if (cfg.p_rst_old != nullptr) {
-            memcpy(cfg.p_rst_old, p_old->rst, HASH_RST_MAX);
+            __builtin_memcpy(cfg.p_rst_old, p_old->rst, HASH_RST_MAX);
         }
-        memcpy(p_old->rst, p_entry->p_rst, rst_bytes);
+        __builtin_memcpy(p_old->rst, p_entry->p_rst, rst_bytes);
         dpp_hash_red_black_node_free(cfg.p_rb_tn_new, cfg.p_rbkey_new);
         cfg.p_rb_tn_new = p_rb_tn_rtn;
         cfg.p_rbkey_new = p_old;
@@ -646,7 +646,7 @@ DPP_STATUS dpp_hash_rb_insert(DPP_DEV_T *dev, HASH_ENTRY_CFG *p_hash_entry_cfg, 
     }
     VEXA_COMM_TRACE_DEBUG("Hash insert new entry!\n");
     DPP_HASH_RBKEY_INFO *p_new = cfg.p_rbkey_new;
-    memcpy(p_new->rst, p_entry->p_rst, rst_bytes);
+    __builtin_memcpy(p_new->rst, p_entry->p_rst, rst_bytes);
     p_new->entry_size = dpp_hash_entry_bytes(cfg.key_type);
     p_new->key_size = cfg.actu_key_size;
     p_new->entry_dn.data = p_new;
@@ -668,7 +668,7 @@ DPP_STATUS dpp_hash_set_crc_key(DPP_DEV_T *dev, HASH_ENTRY_CFG *p_hash_entry_cfg
         return rc;
     }
     /* rotated left by one byte, the header reduced to its table id */
-    memcpy(p_temp_key, p_entry->p_key + 1, n - 1);
+    __builtin_memcpy(p_temp_key, p_entry->p_key + 1, n - 1);
     p_temp_key[n - 1] = static_cast<uint8_t>(p_entry->p_key[0] & 0x1Fu);
     return DPP_OK;
 }
@@ -776,7 +776,7 @@ DPP_STATUS dpp_hash_insert_ddr(DPP_DEV_T *dev, HASH_ENTRY_CFG *p_hash_entry_cfg,
         if (p_item == nullptr) {
             return VEXA_DEV_ERR_POINT_NULL(dev_id);
         }
-        memset(p_item, 0, sizeof(*p_item));
+        __builtin_memset(p_item, 0, sizeof(*p_item));
         fresh = true;
     }
     DPP_STATUS rc = dpp_hash_insrt_to_item(p_hash_cfg, cfg.p_rbkey_new, p_item, bucket,

@@ -101,8 +101,8 @@ void dpp_hash_rec_fill(HashBatchRec *p_rec, const DPP_HASH_RBKEY_INFO *p_rbkey, 
                        const uint8_t *p_old_rst)
 {
     const SE_ITEM_CFG *p_item = p_rbkey->p_item_info;
-    memcpy(p_rec->key, p_rbkey->key, HASH_KEY_MAX);
-    memcpy(p_rec->rst, p_old_rst != nullptr ? p_old_rst : p_rbkey->rst, HASH_RST_MAX);
+    __builtin_memcpy(p_rec->key, p_rbkey->key, HASH_KEY_MAX);
+    __builtin_memcpy(p_rec->rst, p_old_rst != nullptr ? p_old_rst : p_rbkey->rst, HASH_RST_MAX);
     p_rec->existed = existed;
     p_rec->p_item = p_rbkey->p_item_info;
     p_rec->item_type = p_item->item_type;
@@ -120,7 +120,7 @@ void dpp_hash_rec_fill(HashBatchRec *p_rec, const DPP_HASH_RBKEY_INFO *p_rbkey, 
 DPP_STATUS dpp_hash_item_image_build(const SE_ITEM_CFG *p_item, const DPP_HASH_RBKEY_INFO *p_skip,
                                      uint32_t actu_key_size, uint8_t *p_image)
 {
-    memset(p_image, 0, DPP_DTB_HASH_ROW_BYTES);
+    __builtin_memset(p_image, 0, DPP_DTB_HASH_ROW_BYTES);
     if (p_item->valid == 0) {
         return DPP_OK;
     }
@@ -140,8 +140,8 @@ DPP_STATUS dpp_hash_item_image_build(const SE_ITEM_CFG *p_item, const DPP_HASH_R
         if (width == 0 || key_by_size > width || off + width > DPP_DTB_HASH_ROW_BYTES) {
             return VEXA_CHECK_UPPER(off + width, DPP_DTB_HASH_ROW_BYTES - (width == 0 ? 1 : 0));
         }
-        memcpy(p_image + off, p_e->key, key_by_size);
-        memcpy(p_image + off + key_by_size, p_e->rst, dpp_min(width - key_by_size, HASH_RST_MAX));
+        __builtin_memcpy(p_image + off, p_e->key, key_by_size);
+        __builtin_memcpy(p_image + off + key_by_size, p_e->rst, dpp_min(width - key_by_size, HASH_RST_MAX));
     }
     return DPP_OK;
 }
@@ -208,15 +208,15 @@ DPP_STATUS dpp_dtb_hash_element_build(uint32_t dev_id, DPP_HASH_CFG *p_hash_cfg,
     if (dbg) {
         VEXA_COMM_TRACE_DEBUG("ddr index(unit by key_type) is 0x%x \n", index);
     }
-    memset(p_data, 0, DPP_DTB_HASH_ROW_BYTES);
+    __builtin_memset(p_data, 0, DPP_DTB_HASH_ROW_BYTES);
     if (opr_mode == DPP_DTB_HASH_OPR_ADD) {
         uint32_t key_size = p_rbkey->key_size != 0 ? p_rbkey->key_size : actu_key_size;
         uint32_t key_by_size = key_size + 1;
         if (key_by_size > width) {
             return VEXA_DEV_CHECK_UPPER(dev_id, key_by_size, width);
         }
-        memcpy(p_data, p_rbkey->key, key_by_size);
-        memcpy(p_data + key_by_size, p_rbkey->rst, dpp_min(width - key_by_size, HASH_RST_MAX));
+        __builtin_memcpy(p_data, p_rbkey->key, key_by_size);
+        __builtin_memcpy(p_data + key_by_size, p_rbkey->rst, dpp_min(width - key_by_size, HASH_RST_MAX));
     }
     if (dbg) {
         dpp_dtb_hash_bytes_print("entry_data is:", p_data, DPP_DTB_HASH_ROW_BYTES, 0);
@@ -249,7 +249,7 @@ DPP_STATUS dpp_dtb_hash_element_append(uint32_t dev_id, DPP_HASH_CFG *p_hash_cfg
 
 DPP_STATUS dpp_dtb_hash_ctx_get(DPP_DEV_T *dev, uint32_t sdt_no, HASH_ENTRY_CFG *p_cfg)
 {
-    memset(p_cfg, 0, sizeof(*p_cfg));
+    __builtin_memset(p_cfg, 0, sizeof(*p_cfg));
     if (DPP_STATUS rc = dpp_hash_get_hash_info_from_sdt(dev, sdt_no, p_cfg)) {
         return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_hash_get_hash_info_from_sdt");
     }
@@ -289,7 +289,7 @@ DPP_STATUS dpp_dtb_hash_zcam_row_read(DPP_DEV_T *dev, uint32_t queue_id, uint32_
         return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_se_zcam_dma_dump");
     }
     /* the copy out turned the NP's words to host order; turn them back */
-    memcpy(p_row, words, DPP_DTB_HASH_ROW_BYTES);
+    __builtin_memcpy(p_row, words, DPP_DTB_HASH_ROW_BYTES);
     vexa_comm_swap(p_row, DPP_DTB_HASH_ROW_BYTES);
     return DPP_OK;
 }
@@ -309,7 +309,7 @@ DPP_STATUS dpp_dtb_hash_ddr_row_read(DPP_DEV_T *dev, uint32_t queue_id, const HA
     if (DPP_STATUS rc = dpp_dtb_se_smmu1_dma_dump(dev, queue_id, row, 1, words, &element_id)) {
         return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_se_smmu1_dma_dump");
     }
-    memcpy(p_row, words, DPP_DTB_HASH_ROW_BYTES);
+    __builtin_memcpy(p_row, words, DPP_DTB_HASH_ROW_BYTES);
     vexa_comm_swap(p_row, DPP_DTB_HASH_ROW_BYTES);
     *p_offset = static_cast<uint32_t>(byte % 64u);
     return DPP_OK;
@@ -333,7 +333,7 @@ DPP_STATUS dpp_hash_entry_restore(DPP_DEV_T *dev, DPP_HASH_CFG *p_hash_cfg, cons
             if (p_item == nullptr) {
                 return VEXA_ERR_POINT_NULL();
             }
-            memset(p_item, 0, sizeof(*p_item));
+            __builtin_memset(p_item, 0, sizeof(*p_item));
             fresh = true;
         }
     }
@@ -353,8 +353,8 @@ DPP_STATUS dpp_hash_entry_restore(DPP_DEV_T *dev, DPP_HASH_CFG *p_hash_cfg, cons
         }
         return rc;
     }
-    memcpy(p_rbkey->key, rec.key, HASH_KEY_MAX);
-    memcpy(p_rbkey->rst, p_rst, HASH_RST_MAX);
+    __builtin_memcpy(p_rbkey->key, rec.key, HASH_KEY_MAX);
+    __builtin_memcpy(p_rbkey->rst, p_rst, HASH_RST_MAX);
     p_rbkey->entry_size = rec.entry_size;
     p_rbkey->entry_pos = rec.entry_pos;
     p_rbkey->key_size = rec.key_size;
@@ -397,7 +397,7 @@ void dpp_dtb_hash_batch_reconcile(DPP_DEV_T *dev, uint32_t queue_id, HASH_ENTRY_
         const HashBatchRec &rec = batch.recs[i];
         bool later = false;
         for (uint32_t j = i + 1; j < batch.rec_num && !later; j++) {
-            later = memcmp(batch.recs[j].key, rec.key, HASH_KEY_MAX) == 0;
+            later = __builtin_memcmp(batch.recs[j].key, rec.key, HASH_KEY_MAX) == 0;
         }
         if (later) {
             continue;   /* the last change of a key decides */
@@ -416,16 +416,16 @@ void dpp_dtb_hash_batch_reconcile(DPP_DEV_T *dev, uint32_t queue_id, HASH_ENTRY_
         bool hw_present = rec.existed != 0;
         const uint8_t *p_hw_rst = nullptr;
         if (rd == DPP_OK && offset + width <= DPP_DTB_HASH_ROW_BYTES && key_by_size <= width) {
-            hw_present = memcmp(row + offset, rec.key, key_by_size) == 0;
+            hw_present = __builtin_memcmp(row + offset, rec.key, key_by_size) == 0;
             p_hw_rst = row + offset + key_by_size;
         } else {
             VEXA_COMM_TRACE_ERROR("hash row 0x%x of a failed write could not be read back (0x%x).\n", rec.hw_addr, rd);
         }
         uint8_t rst[HASH_RST_MAX] = {};
         if (p_hw_rst != nullptr) {
-            memcpy(rst, p_hw_rst, dpp_min(width - key_by_size, HASH_RST_MAX));
+            __builtin_memcpy(rst, p_hw_rst, dpp_min(width - key_by_size, HASH_RST_MAX));
         } else {
-            memcpy(rst, rec.rst, HASH_RST_MAX);
+            __builtin_memcpy(rst, rec.rst, HASH_RST_MAX);
         }
 
         VexaMutexGuard lock(p_hash_mutex);
@@ -434,12 +434,12 @@ void dpp_dtb_hash_batch_reconcile(DPP_DEV_T *dev, uint32_t queue_id, HASH_ENTRY_
             return;
         }
         DPP_HASH_RBKEY_INFO probe;
-        memcpy(probe.key, rec.key, HASH_KEY_MAX);
+        __builtin_memcpy(probe.key, rec.key, HASH_KEY_MAX);
         VEXA_RB_TN *p_tn = nullptr;
         bool in_mirror = vexa_comm_rb_search(&p_hash_cfg->hash_rb, &probe, &p_tn) == DPP_OK;
         if (hw_present && in_mirror) {
             auto *p_rbkey = static_cast<DPP_HASH_RBKEY_INFO *>(p_tn->p_key);
-            memcpy(p_rbkey->rst, rst, HASH_RST_MAX);
+            __builtin_memcpy(p_rbkey->rst, rst, HASH_RST_MAX);
         } else if (hw_present) {
             if (DPP_STATUS rc = dpp_hash_entry_restore(dev, p_hash_cfg, rec, rst)) {
                 (void)VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_hash_entry_restore");
@@ -568,7 +568,7 @@ DPP_STATUS dpp_dtb_hash_zcam_delete_hardware(DPP_DEV_T *dev, uint32_t queue_id, 
         return DPP_OK;
     }
     uint32_t width = dpp_hash_entry_bytes(dpp_hash_key_type(p_entry->p_key[0]));
-    memset(row + offset, 0, dpp_min(width, DPP_DTB_HASH_ROW_BYTES - offset));
+    __builtin_memset(row + offset, 0, dpp_min(width, DPP_DTB_HASH_ROW_BYTES - offset));
     vexa_comm_swap(row, DPP_DTB_HASH_ROW_BYTES);
     uint8_t cmd[DPP_DTB_TABLE_CMD_SIZE_BYTE] = {};
     uint8_t block[DPP_DTB_HASH_ZCAM_ELEMENT_SIZE] = {};
@@ -736,9 +736,9 @@ DPP_STATUS dpp_dtb_hash_delete_cycle(DPP_DEV_T *dev, uint32_t queue_id, HASH_ENT
             break;
         }
         DPP_HASH_RBKEY_INFO probe;
-        memset(probe.key, 0, HASH_KEY_MAX);
+        __builtin_memset(probe.key, 0, HASH_KEY_MAX);
         probe.key[0] = header;
-        memcpy(probe.key + 1, p_arr[i].p_actu_key, p_cfg->actu_key_size);
+        __builtin_memcpy(probe.key + 1, p_arr[i].p_actu_key, p_cfg->actu_key_size);
         VEXA_RB_TN *p_tn = nullptr;
         if (vexa_comm_rb_delete(&p_hash_cfg->hash_rb, &probe, &p_tn) != DPP_OK) {
             dpp_hash_stat_add(&p_hash_cfg->hash_stat.delete_fail, 1);
@@ -748,7 +748,7 @@ DPP_STATUS dpp_dtb_hash_delete_cycle(DPP_DEV_T *dev, uint32_t queue_id, HASH_ENT
         auto *p_rbkey = static_cast<DPP_HASH_RBKEY_INFO *>(p_tn->p_key);
         HashBatchRec *p_rec = &batch.recs[batch.rec_num++];
         dpp_hash_rec_fill(p_rec, p_rbkey, 1, nullptr);
-        memset(p_rbkey->rst, 0, HASH_RST_MAX);
+        __builtin_memset(p_rbkey->rst, 0, HASH_RST_MAX);
         SE_ITEM_CFG *p_item = p_rbkey->p_item_info;
         rc = dpp_dtb_hash_element_append(dev_id, p_hash_cfg, p_rbkey, p_cfg->actu_key_size, &batch.block,
                                          DPP_DTB_HASH_OPR_DEL);
@@ -836,14 +836,14 @@ DPP_STATUS dpp_dtb_zcam_write_entry_data(uint32_t dev_id, uint32_t reg_sram_flag
     }
     DPP_DTB_ZCAM_TABLE_FORM_T form = {1, k_zcam_type_mode, reg_sram_flag, zgroup_id, zblock_id, zcell_id, mask,
                                       sram_addr};
-    memset(p_entry->cmd, 0, DPP_DTB_TABLE_CMD_SIZE_BYTE);
+    __builtin_memset(p_entry->cmd, 0, DPP_DTB_TABLE_CMD_SIZE_BYTE);
     if (DPP_STATUS rc = dpp_dtb_write_table_cmd(dev_id, DTB_TABLE_ZCAM, &form, p_entry->cmd)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_write_table_cmd");
     }
     p_entry->data_in_cmd_flag = 0;
     p_entry->data_size = DPP_DTB_ZCAM_DATA_SIZE;
     if (p_entry->data != p_data) {
-        memcpy(p_entry->data, p_data, DPP_DTB_ZCAM_DATA_SIZE);
+        __builtin_memcpy(p_entry->data, p_data, DPP_DTB_ZCAM_DATA_SIZE);
     }
     if (g_dtb_print_en != 0) {
         VEXA_COMM_PRINT("table type: %d\n", k_zcam_table_type_print);
@@ -856,7 +856,7 @@ DPP_STATUS dpp_dtb_zcam_write_entry_data(uint32_t dev_id, uint32_t reg_sram_flag
         VEXA_COMM_PRINT("\ndata:");
         for (uint32_t w = 0; w < DPP_DTB_ZCAM_DATA_SIZE / 4; w++) {
             uint32_t word = 0;
-            memcpy(&word, p_entry->data + 4 * w, sizeof(word));
+            __builtin_memcpy(&word, p_entry->data + 4 * w, sizeof(word));
             if (w % 4 == 0) {
                 VEXA_COMM_PRINT("\n");
             }
@@ -909,14 +909,14 @@ DPP_STATUS dpp_dtb_ddr_hash_table_data_write(uint32_t dev_id, uint32_t base_addr
         return rc;
     }
     DPP_DTB_DDR_TABLE_FORM_T form = {1, DPP_DTB_TABLE_MODE_DDR, rw_len, 0, 0, base_addr, ecc_en, index};
-    memset(p_entry->cmd, 0, DPP_DTB_TABLE_CMD_SIZE_BYTE);
+    __builtin_memset(p_entry->cmd, 0, DPP_DTB_TABLE_CMD_SIZE_BYTE);
     if (DPP_STATUS rc = dpp_dtb_write_table_cmd(dev_id, DTB_TABLE_DDR, &form, p_entry->cmd)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_write_table_cmd");
     }
     p_entry->data_in_cmd_flag = 0;
     p_entry->data_size = DPP_DTB_DDR_DATA_SIZE(rw_len);
     if (p_entry->data != p_data) {
-        memcpy(p_entry->data, p_data, p_entry->data_size);
+        __builtin_memcpy(p_entry->data, p_data, p_entry->data_size);
     }
     return DPP_OK;
 }
@@ -1015,8 +1015,8 @@ DPP_STATUS dpp_dtb_hash_dma_insert_cycle(DPP_DEV_T *dev, uint32_t queue_id, uint
         uint8_t rst[HASH_RST_MAX] = {};
         uint8_t old_rst[HASH_RST_MAX] = {};
         key[0] = header;
-        memcpy(key + 1, p_arr_hash_entry[i].p_actu_key, cfg.actu_key_size);
-        memcpy(rst, p_arr_hash_entry[i].p_rst, rst_bytes);
+        __builtin_memcpy(key + 1, p_arr_hash_entry[i].p_actu_key, cfg.actu_key_size);
+        __builtin_memcpy(rst, p_arr_hash_entry[i].p_rst, rst_bytes);
         DPP_HASH_ENTRY entry = {key, rst};
 
         rc = dpp_hash_red_black_node_alloc(dev, &cfg.p_rb_tn_new, &cfg.p_rbkey_new);
@@ -1024,7 +1024,7 @@ DPP_STATUS dpp_dtb_hash_dma_insert_cycle(DPP_DEV_T *dev, uint32_t queue_id, uint
             rc = VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_hash_red_black_node_alloc");
             break;
         }
-        memcpy(cfg.p_rbkey_new->key, key, cfg.key_by_size);
+        __builtin_memcpy(cfg.p_rbkey_new->key, key, cfg.key_by_size);
         VEXA_RB_TN *p_tn_alloc = cfg.p_rb_tn_new;
         DPP_HASH_RBKEY_INFO *p_rbkey_alloc = cfg.p_rbkey_new;
         /* an update reports the result it replaces, for a failed write */
@@ -1066,7 +1066,7 @@ DPP_STATUS dpp_dtb_hash_dma_insert_cycle(DPP_DEV_T *dev, uint32_t queue_id, uint
             rc = dpp_dtb_hash_element_append(dev_id, p_hash_cfg, cfg.p_rbkey_new, cfg.actu_key_size, &batch.block,
                                              DPP_DTB_HASH_OPR_ADD);
             if (rc != DPP_OK) {
-                memcpy(cfg.p_rbkey_new->rst, old_rst, HASH_RST_MAX);
+                __builtin_memcpy(cfg.p_rbkey_new->rst, old_rst, HASH_RST_MAX);
                 break;
             }
             dpp_hash_rec_fill(&batch.recs[batch.rec_num++], cfg.p_rbkey_new, 1, old_rst);
@@ -1145,8 +1145,8 @@ DPP_STATUS dpp_dtb_hash_software_item_check(DPP_HASH_ENTRY *p_entry, uint32_t ke
         if (dpp_hash_key_valid(p_e->key[0]) == 0 || dpp_hash_key_type(p_e->key[0]) != dpp_hash_key_type(header)) {
             continue;
         }
-        if (memcmp(p_e->key, p_entry->p_key, key_by_size) == 0) {
-            memcpy(p_entry->p_rst, p_e->rst, dpp_min(rst_by_size, HASH_RST_MAX));
+        if (__builtin_memcmp(p_e->key, p_entry->p_key, key_by_size) == 0) {
+            __builtin_memcpy(p_entry->p_rst, p_e->rst, dpp_min(rst_by_size, HASH_RST_MAX));
             return DPP_OK;
         }
     }
@@ -1168,8 +1168,8 @@ DPP_STATUS dpp_dtb_hash_get_software(DPP_DEV_T *dev, HASH_ENTRY_CFG *p_hash_entr
         return rc;
     }
     DPP_HASH_RBKEY_INFO probe;
-    memset(probe.key, 0, HASH_KEY_MAX);
-    memcpy(probe.key, p_entry->p_key, cfg.key_by_size);
+    __builtin_memset(probe.key, 0, HASH_KEY_MAX);
+    __builtin_memcpy(probe.key, p_entry->p_key, cfg.key_by_size);
     VEXA_MUTEX_T *p_mutex = nullptr;
     if (DPP_STATUS rc = dpp_dtb_hash_mutex_get(dev, cfg.fun_id, &p_mutex)) {
         return rc;
@@ -1188,7 +1188,7 @@ DPP_STATUS dpp_dtb_hash_get_software(DPP_DEV_T *dev, HASH_ENTRY_CFG *p_hash_entr
      * row lists: take it at once, and walk the row only if it disagrees */
     if (p_rbkey->p_item_info != nullptr && p_rbkey->key[0] == p_entry->p_key[0] &&
         dpp_hash_key_valid(p_rbkey->key[0]) != 0) {
-        memcpy(p_entry->p_rst, p_rbkey->rst, dpp_min(cfg.rst_by_size, HASH_RST_MAX));
+        __builtin_memcpy(p_entry->p_rst, p_rbkey->rst, dpp_min(cfg.rst_by_size, HASH_RST_MAX));
     } else if (DPP_STATUS rc = dpp_dtb_hash_software_item_check(p_entry, cfg.key_by_size, cfg.rst_by_size,
                                                                  p_rbkey->p_item_info)) {
         return rc;
@@ -1229,9 +1229,9 @@ DPP_STATUS dpp_dtb_hash_data_parse(uint32_t item_type, uint32_t key_by_size, DPP
         }
         /* an entry counts only where it (and the key compared) fits the row */
         if (type == srh_type && off + width <= row_len && key_by_size <= width &&
-            memcmp(p_item_data + off, p_entry->p_key, key_by_size) == 0) {
+            __builtin_memcmp(p_item_data + off, p_entry->p_key, key_by_size) == 0) {
             VEXA_COMM_TRACE_DEBUG("Hash search hardware successfully. \n");
-            memcpy(p_entry->p_rst, p_item_data + off + key_by_size, dpp_min(width - key_by_size, HASH_RST_MAX));
+            __builtin_memcpy(p_entry->p_rst, p_item_data + off + key_by_size, dpp_min(width - key_by_size, HASH_RST_MAX));
             *p_data_offset = off;
             return DPP_OK;
         }
@@ -1293,7 +1293,7 @@ DPP_STATUS dpp_dtb_hash_data_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt
     uint8_t key[HASH_KEY_MAX] = {};
     uint8_t rst[HASH_RST_MAX] = {};
     key[0] = dpp_hash_key_header(cfg.key_type, cfg.table_id);
-    memcpy(key + 1, p_dtb_hash_entry->p_actu_key, cfg.actu_key_size);
+    __builtin_memcpy(key + 1, p_dtb_hash_entry->p_actu_key, cfg.actu_key_size);
     DPP_HASH_ENTRY entry = {key, rst};
     uint32_t found = 0;
     if (DPP_STATUS rc = dpp_dtb_hash_zcam_get(dev, queue_id, &cfg, &entry, srh_mode, &found)) {
@@ -1304,7 +1304,7 @@ DPP_STATUS dpp_dtb_hash_data_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt
         VEXA_COMM_TRACE_DEBUG("Hash search key fail!\n");
         return DPP_RC_HASH_SRH_FAIL;
     }
-    memcpy(p_dtb_hash_entry->p_rst, rst, 4u << (cfg.rsp_mode & 0x3u));
+    __builtin_memcpy(p_dtb_hash_entry->p_rst, rst, 4u << (cfg.rsp_mode & 0x3u));
     return DPP_OK;
 }
 
@@ -1346,8 +1346,8 @@ DPP_STATUS dpp_hash_soft_entry_copy(DPP_DEV_T *dev, DPP_HASH_CFG *p_hash_cfg, ui
     for (const D_NODE *p_dn = p_hash_cfg->hash_rb.tn_list.p_next; p_dn != nullptr && k < n; p_dn = p_dn->next) {
         const auto *p_rbkey = static_cast<const DPP_HASH_RBKEY_INFO *>(static_cast<VEXA_RB_TN *>(p_dn->data)->p_key);
         if (header == 0 || p_rbkey->key[0] == header) {
-            memcpy(p_arr[k].key, p_rbkey->key, HASH_KEY_MAX);
-            memcpy(p_arr[k].rst, p_rbkey->rst, HASH_RST_MAX);
+            __builtin_memcpy(p_arr[k].key, p_rbkey->key, HASH_KEY_MAX);
+            __builtin_memcpy(p_arr[k].rst, p_rbkey->rst, HASH_RST_MAX);
             k++;
         }
     }
@@ -1424,8 +1424,8 @@ DPP_STATUS dpp_dtb_dump_hash_parse(HASH_ENTRY_CFG *p_hash_entry_cfg, uint32_t it
             if (pOutData[n].p_key == nullptr || pOutData[n].p_rst == nullptr) {
                 return VEXA_ERR_POINT_NULL();
             }
-            memcpy(pOutData[n].p_key, p, cfg.key_by_size);
-            memcpy(pOutData[n].p_rst, p + cfg.key_by_size, rst_bytes);
+            __builtin_memcpy(pOutData[n].p_key, p, cfg.key_by_size);
+            __builtin_memcpy(pOutData[n].p_rst, p + cfg.key_by_size, rst_bytes);
             n++;
         }
     }
@@ -1468,7 +1468,7 @@ DPP_STATUS dpp_dtb_sdt_hash_zcam_mono_space_dump(DPP_DEV_T *dev, uint32_t queue_
     if (cmd_buf.get() == nullptr) {
         return VEXA_DEV_ERR_POINT_NULL(dev_id);
     }
-    memset(cmd_buf.get(), 0, DPP_DTB_HASH_DUMP_CMD_BUFF_SIZE);
+    __builtin_memset(cmd_buf.get(), 0, DPP_DTB_HASH_DUMP_CMD_BUFF_SIZE);
     uint32_t element_id = 0;
     if (DPP_STATUS rc = dpp_dtb_dump_addr_set(dev, queue_id, sdt_no, &element_id)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_dump_addr_set");
@@ -1595,7 +1595,7 @@ DPP_STATUS dpp_dtb_hash_offline_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32
     }
     /* a table holding more than one collection is deleted in rounds */
     for (;;) {
-        memset(arrays.get(), 0, cap * (sizeof(DPP_HASH_ENTRY) + HASH_KEY_MAX + HASH_RST_MAX));
+        __builtin_memset(arrays.get(), 0, cap * (sizeof(DPP_HASH_ENTRY) + HASH_KEY_MAX + HASH_RST_MAX));
         for (uint32_t i = 0; i < cap; i++) {
             p_entries[i].p_key = p_keys + i * HASH_KEY_MAX;
             p_entries[i].p_rst = p_rsts + i * HASH_RST_MAX;
@@ -1640,8 +1640,8 @@ DPP_STATUS dpp_dtb_hash_offline_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32
                 return VEXA_DEV_ERR_CALLEE(dev_id, lock.status(), "vexa_comm_mutex_lock");
             }
             DPP_HASH_RBKEY_INFO probe;
-            memset(probe.key, 0, HASH_KEY_MAX);
-            memcpy(probe.key, p_entries[i].p_key, cfg.key_by_size);
+            __builtin_memset(probe.key, 0, HASH_KEY_MAX);
+            __builtin_memcpy(probe.key, p_entries[i].p_key, cfg.key_by_size);
             VEXA_RB_TN *p_tn = nullptr;
             if (gone != 0 && vexa_comm_rb_search(&cfg.p_hash_cfg->hash_rb, &probe, &p_tn) == DPP_OK) {
                 VEXA_RB_TN *p_gone_tn = nullptr;

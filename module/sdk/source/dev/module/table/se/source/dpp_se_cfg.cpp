@@ -21,7 +21,7 @@ DPP_STATUS dpp_se_init(DPP_DEV_T *dev, DPP_SE_CFG *p_se_cfg)
     if (DPP_STATUS rc = VEXA_CHECK_INDEX(dev_id, 0, DPP_SE_DEV_ID_MAX)) {
         return rc;
     }
-    memset(p_se_cfg, 0, sizeof(*p_se_cfg));
+    __builtin_memset(p_se_cfg, 0, sizeof(*p_se_cfg));
     p_se_cfg->dev = *dev;
     p_se_cfg->dev_id = dev_id;
     if (DPP_STATUS rc = dpp_se_cfg_set(dev, p_se_cfg)) {
@@ -117,7 +117,7 @@ DPP_STATUS dpp_se_fun_init(DPP_SE_CFG *p_se_cfg, uint32_t id, uint32_t fun_type)
         if (p_hash_cfg == nullptr) {
             return VEXA_ERR_POINT_NULL();
         }
-        memset(p_hash_cfg, 0, sizeof(*p_hash_cfg));
+        __builtin_memset(p_hash_cfg, 0, sizeof(*p_hash_cfg));
         p_hash_cfg->p_se_info = p_se_cfg;
         p_fun->fun_ptr = p_hash_cfg;
         p_fun->fun_type = FUN_HASH;
