@@ -98,6 +98,24 @@ DPP_STATUS ovf32(uint32_t dev_id, bool dev, const char *prefix, Op op, uint32_t 
                  int line, const char *func);
 DPP_STATUS ovf64(uint32_t dev_id, bool dev, Op op, uint64_t a, uint64_t b, const char *file, int line,
                  const char *func);
+
+/* The passing case inline: the routines above run (and log) only for a
+ * value that fails, so a check costs a compare on the paths every table
+ * operation takes many times. */
+inline DPP_STATUS index_fast(uint32_t dev_id, bool dev, uint32_t val, uint32_t min, uint32_t max, const char *file,
+                             int line, const char *func)
+{
+    if (min <= max && val >= min && val <= max) {
+        return DPP_OK;
+    }
+    return index(dev_id, dev, val, min, max, file, line, func);
+}
+
+inline DPP_STATUS upper_fast(uint32_t dev_id, bool dev, uint32_t val, uint32_t max, const char *file, int line,
+                             const char *func)
+{
+    return val <= max ? DPP_OK : upper(dev_id, dev, val, max, file, line, func);
+}
 } // namespace vexa_check
 
 #define VEXA_ERR_POINT_NULL() vexa_check::point_null(0, false, "VEXA", __FILE__, __LINE__, __func__)
@@ -116,12 +134,13 @@ DPP_STATUS ovf64(uint32_t dev_id, bool dev, Op op, uint64_t a, uint64_t b, const
 #define VEXAP_DEV_ERR_CALLEE(dev_id, rc, callee_name) \
     vexa_check::callee_buf((dev_id), true, (rc), __FILE__, __LINE__, __func__, (callee_name))
 
-#define VEXA_CHECK_INDEX(val, min, max) vexa_check::index(0, false, (val), (min), (max), __FILE__, __LINE__, __func__)
+#define VEXA_CHECK_INDEX(val, min, max) \
+    vexa_check::index_fast(0, false, (val), (min), (max), __FILE__, __LINE__, __func__)
 #define VEXA_DEV_CHECK_INDEX(dev_id, val, min, max) \
-    vexa_check::index((dev_id), true, (val), (min), (max), __FILE__, __LINE__, __func__)
-#define VEXA_CHECK_UPPER(val, max) vexa_check::upper(0, false, (val), (max), __FILE__, __LINE__, __func__)
+    vexa_check::index_fast((dev_id), true, (val), (min), (max), __FILE__, __LINE__, __func__)
+#define VEXA_CHECK_UPPER(val, max) vexa_check::upper_fast(0, false, (val), (max), __FILE__, __LINE__, __func__)
 #define VEXA_DEV_CHECK_UPPER(dev_id, val, max) \
-    vexa_check::upper((dev_id), true, (val), (max), __FILE__, __LINE__, __func__)
+    vexa_check::upper_fast((dev_id), true, (val), (max), __FILE__, __LINE__, __func__)
 #define VEXA_CHECK_LOWER(val, min) vexa_check::lower(0, false, (val), (min), __FILE__, __LINE__, __func__)
 #define VEXA_DEV_CHECK_LOWER(dev_id, val, min) \
     vexa_check::lower((dev_id), true, (val), (min), __FILE__, __LINE__, __func__)

@@ -12,6 +12,7 @@
 
 #include "dpp_dtb.h"
 #include "dpp_tbl_diag.h"
+#include "dpp_tbl_diag_hash.h"
 
 namespace {
 
@@ -172,8 +173,8 @@ constexpr DPP_COMMAND dpp_commands[DPP_CMD_NUM] = {
     DPP_CMD_ROW_NA(diag_dpp_rdma_trans_item_add, "rdma"),
     DPP_CMD_ROW_NA(diag_dpp_rdma_trans_item_del, "rdma"),
     DPP_CMD_ROW_NA(diag_dpp_pcie_channel_prt, "none"),
-    DPP_CMD_ROW_NA(diag_dpp_se_hash_stat_prt, "slot fun_id"),
-    DPP_CMD_ROW_NA(diag_dpp_se_hash_stat_clr, "slot fun_id"),
+    DPP_CMD_ROW(diag_dpp_se_hash_stat_prt, "slot fun_id"),
+    DPP_CMD_ROW(diag_dpp_se_hash_stat_clr, "slot fun_id"),
     DPP_CMD_ROW_NA(diag_dpp_hash_item_prt, "slot sdt"),
     DPP_CMD_ROW_NA(diag_dpp_vqm_vfid_vlan_init, "slot vport"),
     DPP_CMD_ROW_NA(diag_dpp_vqm_vfid_vlan_delete, "slot vport"),

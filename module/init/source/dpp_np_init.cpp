@@ -15,6 +15,7 @@
 #include "dpp_dev.h"
 #include "dpp_drv_init.h"
 #include "dpp_dtb.h"
+#include "dpp_hash.h"
 #include "dpp_init.h"
 #include "dpp_netlink.h"
 #include "dpp_sdt_mgr.h"
@@ -129,10 +130,12 @@ void dpp_np_exit(void)
 
 DPP_STATUS dpp_np_online_uninstall(void)
 {
+    if (DPP_STATUS rc = dpp_hash_tbl_clr(k_np_dev_id)) {
+        (void)VEXA_ERR_CALLEE(rc, "dpp_hash_tbl_clr");
+    }
     /*
-     * TODO(hash): dpp_hash_tbl_clr(0)
      * TODO(acl):  dpp_acl_res_destroy(0)
-     * each logged by name on failure, the rest still run.
+     * logged by name on failure, the rest still run.
      */
     if (DPP_STATUS rc = dpp_dtb_mgr_destory_all()) {
         (void)VEXA_ERR_CALLEE(rc, "dpp_dtb_mgr_destory_all");
