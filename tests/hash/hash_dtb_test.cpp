@@ -117,7 +117,7 @@ TEST_F(HashDtb, FullRowsSpillToTheNextZcellThenToZregs)
         ASSERT_EQ(insert_one(t, keys[i], rst_of(t, i)), DPP_OK) << i;
         expect_agreement(0, std::to_string(i));
     }
-    np_emu::HashVerifier v(bed, 0, 0);
+    np_emu::HashVerifier v(bed(), 0, 0);
     std::vector<uint32_t> cells;
     for (uint32_t i = 0; i < 10; i++) {
         np_emu::HashHit hit = v.lookup(t.desc(), keys[i]);
@@ -141,13 +141,13 @@ TEST_F(HashDtb, DdrBucketsComeFirstAndOverflowIntoTheZcam)
     const Table &t = table(80);
     std::vector<Bytes> keys = keys_one_bucket(t, 2, 0x4000, 3);
     for (uint32_t i = 0; i < 3; i++) {
-        bed.clear_dtb_jobs(0);
+        bed().clear_dtb_jobs(0);
         ASSERT_EQ(insert_one(t, keys[i], rst_of(t, i)), DPP_OK);
         // a DDR element is the command and the one 16-byte entry; a ZCAM one a whole row
         EXPECT_EQ(down_units(), std::vector<uint32_t>{i < 2 ? 2u : 5u}) << i;
         expect_agreement(1, std::to_string(i));
     }
-    np_emu::HashVerifier v(bed, 0, 1, ddr_areas(1));
+    np_emu::HashVerifier v(bed(), 0, 1, ddr_areas(1));
     EXPECT_EQ(v.lookup(t.desc(), keys[0]).where.kind, np_emu::HashLocation::Kind::ddr);
     EXPECT_EQ(v.lookup(t.desc(), keys[1]).where.unit, 1u);
     EXPECT_EQ(v.lookup(t.desc(), keys[2]).where.kind, np_emu::HashLocation::Kind::zcell);
@@ -202,7 +202,7 @@ TEST_F(HashDtb, FillingATableEndsWithTableFullAndNothingHalfInstalled)
     EXPECT_EQ(mirror_find(t, failed), nullptr);
     EXPECT_EQ(hash_cfg(0)->hash_stat.insert_fail, 1u);
     expect_agreement(0);
-    np_emu::HashVerifier v(bed, 0, 0);
+    np_emu::HashVerifier v(bed(), 0, 0);
     EXPECT_FALSE(v.lookup(t.desc(), failed).hit);
     Bytes r;
     EXPECT_EQ(get(t, failed, &r, HASH_SRH_MODE_SOFT), DPP_RC_HASH_SRH_FAIL);
@@ -216,12 +216,12 @@ TEST_F(HashDtb, ReinsertUpdatesTheResultInPlace)
         const Table &t = table(sdt);
         Bytes k = key_of(t, 5, sdt);
         ASSERT_EQ(insert_one(t, k, rst_of(t, 1)), DPP_OK);
-        np_emu::HashHit before = np_emu::hash_lookup(bed, 0, 0, t.desc(), k);
-        bed.clear_dtb_jobs(0);
+        np_emu::HashHit before = np_emu::hash_lookup(bed(), 0, 0, t.desc(), k);
+        bed().clear_dtb_jobs(0);
         ASSERT_EQ(insert_one(t, k, rst_of(t, 2)), DPP_OK);
         // one element: the row, rewritten
         EXPECT_EQ(down_units(), std::vector<uint32_t>{5u});
-        np_emu::HashHit after = np_emu::hash_lookup(bed, 0, 0, t.desc(), k);
+        np_emu::HashHit after = np_emu::hash_lookup(bed(), 0, 0, t.desc(), k);
         ASSERT_TRUE(after.hit);
         EXPECT_EQ(after.where.str(), before.where.str());
         Bytes want = rst_of(t, 2);
@@ -240,7 +240,7 @@ TEST_F(HashDtb, DeletingAMissingKeySucceedsWithoutAWrite)
     build({{0, {0}, 1}}, {}, {{64, 0, 1, 0, 8, 0}});
     const Table &t = table(64);
     ASSERT_EQ(insert_one(t, key_of(t, 1), rst_of(t, 1)), DPP_OK);
-    bed.clear_dtb_jobs(0);
+    bed().clear_dtb_jobs(0);
     EXPECT_EQ(remove(t, {key_of(t, 2)}), DPP_OK);
     EXPECT_EQ(down_jobs(), 0u);
     EXPECT_EQ(hash_cfg(0)->hash_stat.delete_fail, 1u);
@@ -258,11 +258,11 @@ TEST_F(HashDtb, DeletingTheOnlyEntryOfARowWritesAZeroRow)
     ASSERT_NE(e, nullptr);
     SE_ITEM_CFG *item = e->p_item_info;
     uint32_t hw_addr = item->hw_addr;
-    np_emu::HashHit hit = np_emu::hash_lookup(bed, 0, 0, t.desc(), k);
+    np_emu::HashHit hit = np_emu::hash_lookup(bed(), 0, 0, t.desc(), k);
     ASSERT_TRUE(hit.hit);
-    bed.clear_dtb_jobs(0);
+    bed().clear_dtb_jobs(0);
     ASSERT_EQ(remove(t, {k}), DPP_OK);
-    auto jobs = bed.dtb_jobs(0);
+    auto jobs = bed().dtb_jobs(0);
     ASSERT_EQ(jobs.size(), 1u);
     ASSERT_EQ(jobs[0].units, 5u);
     const Bytes &el = jobs[0].element_at_kick;
@@ -270,7 +270,7 @@ TEST_F(HashDtb, DeletingTheOnlyEntryOfARowWritesAZeroRow)
     EXPECT_EQ(el[16] >> 4, 0xA);   // valid, type_mode 2
     EXPECT_EQ(Bytes(el.begin() + 32, el.begin() + 96), Bytes(64, 0));
     EXPECT_EQ(item->valid, 0);
-    EXPECT_EQ(bed.zcam_row(0, 0, hit.where.cell, hit.where.row), Bytes(64, 0));
+    EXPECT_EQ(bed().zcam_row(0, 0, hit.where.cell, hit.where.row), Bytes(64, 0));
     EXPECT_EQ(hw_addr, dpp_hash_zcell_hw_addr(hit.where.cell, hit.where.row));
 }
 
@@ -292,7 +292,7 @@ TEST_F(HashDtb, LargeInsertsRunInBatchesOf204)
     EXPECT_EQ(mirror_count(0), 500u);
     expect_agreement(0);
     // deletes of more entries than one batch holds rows for are split too
-    bed.clear_dtb_jobs(0);
+    bed().clear_dtb_jobs(0);
     std::vector<Bytes> gone(keys.begin(), keys.begin() + 300);
     ASSERT_EQ(remove(t, gone), DPP_OK);
     EXPECT_EQ(down_units(), (std::vector<uint32_t>{204 * 5, 96 * 5}));
@@ -323,7 +323,7 @@ TEST_F(HashDtb, BatchLimitsFollowTheKeyType)
     EXPECT_EQ(down_units(), std::vector<uint32_t>{1023u});
     EXPECT_EQ(hash_cfg(1)->hash_stat.insert_ddr, 341u);
     std::vector<np_emu::HashExpected> m = mirror(1);
-    np_emu::HashVerifier v(bed, 0, 1, ddr_areas(1));
+    np_emu::HashVerifier v(bed(), 0, 1, ddr_areas(1));
     for (uint32_t i = 0; i < 341; i += 17) {
         EXPECT_TRUE(v.lookup(t.desc(), keys[i]).hit) << i;
     }
@@ -341,10 +341,10 @@ TEST_F(HashDtb, LookupsInTheMirrorAndInTheHardware)
     for (uint32_t i = 0; i < 5; i++) {
         ASSERT_EQ(insert_one(t, keys[i], rst_of(t, i)), DPP_OK);
     }
-    np_emu::HashHit last = np_emu::hash_lookup(bed, 0, 0, t.desc(), keys[4]);
+    np_emu::HashHit last = np_emu::hash_lookup(bed(), 0, 0, t.desc(), keys[4]);
     ASSERT_EQ(last.where.kind, np_emu::HashLocation::Kind::zreg);
     for (uint32_t mode : {HASH_SRH_MODE_SOFT, HASH_SRH_MODE_HDW}) {
-        bed.clear_dtb_jobs(0);
+        bed().clear_dtb_jobs(0);
         Bytes r;
         ASSERT_EQ(get(t, keys[4], &r, mode), DPP_OK);
         Bytes want = rst_of(t, 4);
@@ -372,7 +372,7 @@ TEST_F(HashDtb, LookupsInTheMirrorAndInTheHardware)
     dpp_hash_red_black_node_free(tn, e);
     EXPECT_EQ(get(t, keys[0], &r, HASH_SRH_MODE_SOFT), DPP_RC_HASH_SRH_FAIL);
     EXPECT_EQ(get(t, keys[0], &r, HASH_SRH_MODE_HDW), DPP_OK);
-    EXPECT_EQ(bed.violations(), std::vector<std::string>{});
+    EXPECT_EQ(bed().violations(), std::vector<std::string>{});
     // put the hardware back in line with the mirror for the teardown audit
     ASSERT_EQ(insert_one(t, keys[0], rst_of(t, 0)), DPP_OK);
     expect_agreement(0);

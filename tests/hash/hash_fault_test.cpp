@@ -41,8 +41,8 @@ protected:
     }
     void never_twice(int dir)
     {
-        bed.push_dtb_timing(0, q, dir, DtbTiming{DtbTiming::Mode::never, 0});
-        bed.push_dtb_timing(0, q, dir, DtbTiming{DtbTiming::Mode::never, 0});
+        bed().push_dtb_timing(0, q, dir, DtbTiming{DtbTiming::Mode::never, 0});
+        bed().push_dtb_timing(0, q, dir, DtbTiming{DtbTiming::Mode::never, 0});
     }
 };
 
@@ -52,7 +52,7 @@ TEST_F(HashFault, RejectedInsertBatchKeepsWhatTheNpWrote)
 {
     const Table &t = table(68);
     ASSERT_EQ(insert(t, keys(t, 3, 1), rsts(t, 3, 1)), DPP_OK);
-    bed.force_dtb_status(0, q, 0, 0x03);
+    bed().force_dtb_status(0, q, 0, 0x03);
     EXPECT_EQ(insert(t, keys(t, 8, 2), rsts(t, 8, 2)), DPP_RC_DTB_DOWN_NP_STATUS(0x03));
     EXPECT_EQ(mirror_count(0), 11u);
     expect_agreement(0);
@@ -95,7 +95,7 @@ TEST_F(HashFault, FailedDeleteBatchPutsBackWhatTheNpStillHolds)
         EXPECT_EQ(Bytes(r.begin(), r.begin() + 4), Bytes(want.begin(), want.begin() + 4));
     }
     // rejected after executing: the entries are gone from both
-    bed.force_dtb_status(0, q, 0, 0x05);
+    bed().force_dtb_status(0, q, 0, 0x05);
     EXPECT_EQ(remove(t, {k[0], k[1], k[2]}), DPP_RC_DTB_DOWN_NP_STATUS(0x05));
     EXPECT_EQ(mirror_count(0), 3u);
     expect_agreement(0, "rejected");
@@ -107,12 +107,12 @@ TEST_F(HashFault, UnreadableRowsCountAsNotWritten)
     const Table &t = table(68);
     ASSERT_EQ(dpp_dtb_dump_table_overtime_set(1000), DPP_OK);
     never_twice(0);
-    bed.force_dtb_status(0, q, 1, 0x02, 8);
+    bed().force_dtb_status(0, q, 1, 0x02, 8);
     EXPECT_EQ(insert(t, keys(t, 2, 5), rsts(t, 2, 5)), DPP_RC_DTB_DOWN_TIMEOUT);
     EXPECT_EQ(mirror_count(0), 0u);
     EXPECT_GE(log_count("could not be read back"), 2u);
     // the dump statuses the test forced are the adapter's findings
-    bed.clear_violations();
+    bed().clear_violations();
     expect_agreement(0);
 }
 

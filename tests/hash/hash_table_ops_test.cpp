@@ -66,7 +66,7 @@ TEST_F(HashTableOps, DumpReadsTheTableFromItsBulksReservedSpace)
     fill(64, 30, 1);
     fill(65, 10, 2);   // same bulk, another table
     fill(77, 10, 3);   // another bulk
-    bed.clear_dtb_jobs(0);
+    bed().clear_dtb_jobs(0);
     std::vector<Bytes> keys;
     vexa_comm_set_print_level(VEXA_TRACE_LEVEL_INFO);
     ASSERT_EQ(dump(64, 100, &keys), DPP_OK);
@@ -77,7 +77,7 @@ TEST_F(HashTableOps, DumpReadsTheTableFromItsBulksReservedSpace)
         EXPECT_NE(mirror_find(table(64), Bytes(k.begin() + 1, k.end())), nullptr);
     }
     // one dump element: 11 zcells of 512 rows and 11 zregs
-    auto jobs = bed.dtb_jobs(0);
+    auto jobs = bed().dtb_jobs(0);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_TRUE(jobs[0].up);
     EXPECT_EQ(jobs[0].units, 22u);
@@ -122,7 +122,7 @@ TEST_F(HashTableOps, OnlineDeleteEmptiesOneTableOfTheMirrorAndHardware)
 {
     fill(64, 40, 1);
     fill(65, 10, 2);
-    bed.clear_dtb_jobs(0);
+    bed().clear_dtb_jobs(0);
     ASSERT_EQ(dpp_dtb_hash_online_delete(&dev, q, 64), DPP_OK);
     EXPECT_EQ(count_of(64), 0u);
     EXPECT_EQ(count_of(65), 10u);
@@ -145,12 +145,12 @@ TEST_F(HashTableOps, OfflineDeleteThroughAHardwareDump)
     EXPECT_EQ(hash_cfg(0)->hash_stat.delete_ok, 40u);
     expect_agreement(0);
     for (uint32_t i = 0; i < 40; i += 7) {
-        EXPECT_FALSE(np_emu::hash_lookup(bed, 0, 0, table(64).desc(), key_of(table(64), i, 1)).hit);
+        EXPECT_FALSE(np_emu::hash_lookup(bed(), 0, 0, table(64).desc(), key_of(table(64), i, 1)).hit);
     }
     // a new entry in a row that held deleted ones brings none of them back
     fill(64, 5, 1);
     expect_agreement(0, "refilled");
-    EXPECT_TRUE(bed.dma_regions(0).size() == pfs.size());   // the dump buffer went back
+    EXPECT_TRUE(bed().dma_regions(0).size() == pfs.size());   // the dump buffer went back
 }
 
 // Flushing a table clears its whole bulk, in hardware and mirror; other
@@ -161,7 +161,7 @@ TEST_F(HashTableOps, FlushClearsOneBulkOnly)
     fill(66, 10, 2);
     fill(77, 20, 3);
     fill(90, 5, 4);
-    bed.clear_dtb_jobs(0);
+    bed().clear_dtb_jobs(0);
     vexa_comm_set_print_level(VEXA_TRACE_LEVEL_INFO);
     ASSERT_EQ(dpp_dtb_hash_table_flush(&dev, q, 65), DPP_OK);
     vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
@@ -175,7 +175,7 @@ TEST_F(HashTableOps, FlushClearsOneBulkOnly)
     EXPECT_EQ(log_count("dpp_hash_specify_entry_delete DONE!!!\n"), 1u);
     for (uint32_t c = 0; c < 11; c++) {
         for (uint32_t r = 0; r < 512; r += 97) {
-            EXPECT_EQ(bed.zcam_row(0, c / 4, c % 4, r), Bytes(64, 0));
+            EXPECT_EQ(bed().zcam_row(0, c / 4, c % 4, r), Bytes(64, 0));
         }
     }
     expect_agreement(0);
@@ -188,7 +188,7 @@ TEST_F(HashTableOps, FlushOfABulkWithoutReservedSpaceIsRefused)
     DPP_SDTTBL_HASH_T h{DPP_SDT_TBLT_HASH, 0, 1, 8, 4, 0, 0, 0, 0, 0};
     ASSERT_EQ(dpp_sdt_tbl_write(&dev, t.sdt, DPP_SDT_TBLT_HASH, &h, DPP_SDT_OPER_ADD), DPP_OK);
     fill(64, 5, 1);
-    bed.clear_dtb_jobs(0);
+    bed().clear_dtb_jobs(0);
     vxp_user_log_clear();
     EXPECT_EQ(dpp_dtb_hash_table_flush(&dev, q, 68), DPP_RC_HASH_CFG_INVALID);
     EXPECT_EQ(log_count("fush error:hash[0] bulk[1] is not monopolize!\n"), 1u);
@@ -200,7 +200,7 @@ TEST_F(HashTableOps, AllEntryDeleteClearsTheFunction)
 {
     fill(64, 20, 1);
     fill(77, 20, 3);
-    bed.clear_dtb_jobs(0);
+    bed().clear_dtb_jobs(0);
     vxp_user_log_clear();
     ASSERT_EQ(dpp_dtb_hash_all_entry_delete(&dev, q, 0), DPP_OK);
     EXPECT_EQ(mirror_count(0), 0u);
@@ -227,7 +227,7 @@ TEST_F(HashTableOps, ZcamClearsAreBatchedBy204Rows)
         {"a zreg", [&] { return dpp_dtb_hash_zreg_clr(&dev, q, 31, 3); }, {5}},
     };
     for (const Case &c : cases) {
-        bed.clear_dtb_jobs(0);
+        bed().clear_dtb_jobs(0);
         ASSERT_EQ(c.run(), DPP_OK) << c.what;
         EXPECT_EQ(down_units(), c.units) << c.what;
     }
@@ -236,10 +236,10 @@ TEST_F(HashTableOps, ZcamClearsAreBatchedBy204Rows)
     EXPECT_EQ(dpp_dtb_hash_zreg_clr(&dev, q, 32, 0), VEXA_RC_VALUE_INVALID);
     EXPECT_EQ(dpp_dtb_hash_zreg_clr(&dev, q, 0, 4), VEXA_RC_VALUE_INVALID);
     // a bulk's space, and a whole function
-    bed.clear_dtb_jobs(0);
+    bed().clear_dtb_jobs(0);
     ASSERT_EQ(dpp_dtb_specify_zcam_space_clr(&dev, se, q, 0, 7), DPP_OK);
     EXPECT_EQ(down_jobs(), 2u * 3 + 2);
-    bed.clear_dtb_jobs(0);
+    bed().clear_dtb_jobs(0);
     ASSERT_EQ(dpp_dtb_zcam_space_clr(&dev, se, q, 0), DPP_OK);
     EXPECT_EQ(down_jobs(), 40u * 3 + 40);
 }
@@ -258,13 +258,73 @@ TEST_F(HashOfflineRounds, OfflineDeleteWorksInRounds)
         r.push_back(rst_of(t, i));
     }
     ASSERT_EQ(insert(t, k, r), DPP_OK);
-    bed.clear_dtb_jobs(0);
+    bed().clear_dtb_jobs(0);
     vxp_user_log_clear();
     ASSERT_EQ(dpp_dtb_hash_offline_delete(&dev, q, 64), DPP_OK);
     EXPECT_EQ(log_count("holds 8400 entries, 8224 kept"), 1u);
     EXPECT_EQ(mirror_count(0), 0u);
     EXPECT_EQ(hash_cfg(0)->hash_stat.delete_ok, 8400u);
     expect_agreement(0);
+}
+
+// A function with DDR: the flush of a table clears its bulk's bucket area
+// with the direct tables' DDR flush, then its reserved ZCAM, then the mirror.
+class HashDdrFlush : public HashBed {
+protected:
+    void SetUp() override
+    {
+        HashBed::SetUp();
+        Bulk b2{1, 2, 1, 1, {DDR_WIDTH_256b, 1, 0x4000, 0x20, 0}};
+        Bulk b3{1, 3, 1, 1, {DDR_WIDTH_512b, 2, 0x8000, 0x30, 1}};
+        build({{1, {4, 5}, 0}}, {b2, b3}, {{80, 1, 1, 8, 8, 0}, {84, 1, 2, 12, 8, 2}});
+    }
+    void fill(uint32_t sdt, uint32_t n)
+    {
+        const Table &t = table(sdt);
+        std::vector<Bytes> k, r;
+        for (uint32_t i = 0; i < n; i++) {
+            k.push_back(key_of(t, i, sdt));
+            r.push_back(rst_of(t, i));
+        }
+        ASSERT_EQ(insert(t, k, r), DPP_OK);
+    }
+};
+
+TEST_F(HashDdrFlush, TableFlushClearsTheBulksBuckets)
+{
+    fill(80, 30);
+    fill(84, 30);
+    EXPECT_EQ(hash_cfg(1)->hash_stat.insert_ddr, 60u);
+    expect_agreement(1, "filled");
+    bed().clear_dtb_jobs(0);
+    vexa_comm_set_print_level(VEXA_TRACE_LEVEL_INFO);
+    ASSERT_EQ(dpp_dtb_hash_table_flush(&dev, q, 80), DPP_OK);
+    vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
+    // 0x4000 256-bit buckets in writes of 341, then one zcell and one zreg
+    EXPECT_EQ(down_jobs(), 49u + 3 + 1);
+    EXPECT_EQ(log_count("ddr_item_num is 16384"), 1u);
+    EXPECT_EQ(log_count("ddr_tbl_wr_mode is 1"), 1u);
+    EXPECT_EQ(log_count("dpp_dtb_hash_table_flush: DDR DONE!!!\n"), 1u);
+    uint32_t left_80 = 0, left_84 = 0;
+    for (const auto &e : mirror(1)) {
+        (e.table.table_id == 8 ? left_80 : left_84)++;
+    }
+    EXPECT_EQ(left_80, 0u);
+    EXPECT_EQ(left_84, 30u);
+    expect_agreement(1, "flushed");
+}
+
+TEST_F(HashDdrFlush, AllEntryDeleteFlushesEveryBulksArea)
+{
+    fill(80, 20);
+    fill(84, 20);
+    bed().clear_dtb_jobs(0);
+    ASSERT_EQ(dpp_dtb_hash_all_entry_delete(&dev, q, 1), DPP_OK);
+    // the 256-bit area in 49 writes, the 512-bit one (0x4000 buckets) in
+    // writes of 204, then two zblocks of ZCAM
+    EXPECT_EQ(down_jobs(), 49u + 81 + 8 * 3 + 8);
+    EXPECT_EQ(mirror_count(1), 0u);
+    expect_agreement(1);
 }
 
 // The row parse of the hardware lookup: a key is taken only where its

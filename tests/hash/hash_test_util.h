@@ -29,15 +29,13 @@
 #include "dpp_se_cfg.h"
 #include "np_emu.h"
 #include "np_emu_hash.h"
+#include "np_test_bed.h"
 #include "np_test_support.h"
 #include "vexa_comm_print.h"
 
 namespace hash_test {
 
 using Bytes = std::vector<uint8_t>;
-
-constexpr uint32_t kBlockSize = 2099200;
-constexpr uint32_t kUpRingOffset = 1049600;
 
 inline size_t log_count(const std::string &needle)
 {
@@ -80,11 +78,22 @@ struct Func {
     uint32_t ddr_dis = 1;
 };
 
-// Device 0 with one PF per entry of `vports` on slot 0, each with its own
-// DTB queue; completions immediate.
-class HashBed : public ::testing::Test {
+// Device 0 on the shared test bed with `pf_num` PFs of slot 0 (vports
+// 0x0000, 0x0100, ...), each with its own DTB queue and its dump-address
+// registry; completions immediate.  On top: the slot's search-engine
+// configuration, its hash mutexes, and what build() plans.
+class HashBed : public np_test::Fixture {
 protected:
-    np_emu::Bed bed;
+    explicit HashBed(uint16_t pf_num = 1)
+        : Fixture({.load = np_test::Load::device,
+                   .slots = 1,
+                   .pfs = pf_num,
+                   .dtb_manager = true,
+                   .queue = true,
+                   .timing = np_emu::DtbTiming{np_emu::DtbTiming::Mode::immediate, 0}})
+    {
+    }
+
     struct Pf {
         DPP_PF_INFO_T pf;
         DPP_DEV_T dev;
@@ -94,77 +103,45 @@ protected:
     DPP_DEV_T dev{};
     uint32_t q = 0;
     DPP_SE_CFG *se = nullptr;
-    uint32_t malloc_start = 0;
     std::vector<Func> funcs;
     std::vector<Bulk> bulks;
     std::vector<Table> tables;
 
-    virtual std::vector<uint16_t> vports() const { return {0x0000}; }
-
     void SetUp() override
     {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
-        malloc_start = g_vexa_malloc_num;
-        ASSERT_EQ(dpp_init(0), DPP_OK);
-        uint8_t k = 0;
-        for (uint16_t v : vports()) {
-            np_emu::PciFunction &fn = bed.add_function(0, {static_cast<uint8_t>(dpp_vport_epid(v)),
-                                                           static_cast<uint8_t>(dpp_vport_func_num(v))});
-            Pf p{{0, v}, {}, 0};
-            ASSERT_EQ(dpp_dev_pcie_channel_add(&p.pf, fn.dev()), DPP_OK);
-            ASSERT_EQ(dpp_dev_get(&p.pf, &p.dev), DPP_OK);
-            if (k++ == 0) {
-                ASSERT_EQ(dpp_dtb_init(&p.dev), DPP_OK);
-            }
-            ASSERT_EQ(dpp_dtb_queue_requst(&p.dev, DPP_DTB_QUEUE_NAME, v, &p.q), DPP_OK);
-            DPP_DTB_QUEUE_VM_INFO_T vm{};
-            ASSERT_EQ(dpp_dtb_queue_vm_info_get(&p.dev, p.q, &vm), DPP_OK);
-            vm.dbi_en = 1;
-            vm.epid = 5;
-            ASSERT_EQ(dpp_dtb_queue_vm_info_set(&p.dev, p.q, &vm), DPP_OK);
-            ASSERT_EQ(dpp_dtb_queue_dma_mem_alloc(&p.dev, p.q, kBlockSize), DPP_OK);
-            DTB_QUEUE_DMA_ADDR_INFO block{};
-            ASSERT_EQ(dpp_dtb_queue_dma_mem_get(&p.dev, p.q, &block), DPP_OK);
-            ASSERT_EQ(dpp_dtb_down_channel_addr_set(&p.dev, p.q, block.dma_phy_addr, block.dma_vir_addr, 0), DPP_OK);
-            ASSERT_EQ(dpp_dtb_dump_channel_addr_set(&p.dev, p.q, block.dma_phy_addr + kUpRingOffset,
-                                                    block.dma_vir_addr + kUpRingOffset, 0),
-                      DPP_OK);
+        Fixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        for (size_t i = 0; i < pf_count(); i++) {
+            Pf p{pf_info(i), Fixture::dev(i), queue(i)};
+            // whole-table dumps register their buffers here
+            ASSERT_EQ(dpp_dtb_dump_addr_rb_init(&p.dev, p.q), DPP_OK);
             pfs.push_back(p);
         }
         dev = pfs[0].dev;
         q = pfs[0].q;
-        bed.set_dtb_timing(0, np_emu::DtbTiming{np_emu::DtbTiming::Mode::immediate, 0});
         se = static_cast<DPP_SE_CFG *>(ic_comm_malloc_memory(sizeof(DPP_SE_CFG)));
         ASSERT_NE(se, nullptr);
         ASSERT_EQ(dpp_se_init(&dev, se), DPP_OK);
         ASSERT_EQ(dpp_se_client_init(se, nullptr), DPP_OK);
         ASSERT_EQ(dpp_dev_hash_opr_mutex_create(&dev), DPP_OK);
-        bed.clear_events();
-        vxp_user_log_clear();
+        fresh();
     }
 
     void TearDown() override
     {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
-        (void)dpp_dtb_prt_disable();
-        EXPECT_EQ(dpp_hash_soft_uninstall(&dev), DPP_OK);
-        EXPECT_EQ(dpp_se_cfg_set(&dev, nullptr), DPP_OK);
-        vexa_comm_free(se);
-        EXPECT_EQ(dpp_dev_hash_opr_mutex_destroy(&dev), DPP_OK);
+        if (se != nullptr) {
+            EXPECT_EQ(dpp_hash_soft_uninstall(&dev), DPP_OK);
+            EXPECT_EQ(dpp_se_cfg_set(&dev, nullptr), DPP_OK);
+            vexa_comm_free(se);
+            EXPECT_EQ(dpp_dev_hash_opr_mutex_destroy(&dev), DPP_OK);
+        }
         EXPECT_EQ(dpp_hash_tbl_clr(0), DPP_OK);
         for (Pf &p : pfs) {
-            EXPECT_EQ(bed.dtb_pending(0, p.q), 0u);
-            EXPECT_EQ(dpp_dtb_queue_release(&p.dev, DPP_DTB_QUEUE_NAME, p.q), DPP_OK);
-            EXPECT_EQ(dpp_dtb_queue_dma_mem_release(&p.dev, p.q), DPP_OK);
+            EXPECT_EQ(dpp_dtb_dump_addr_rb_destroy(&p.dev, p.q), DPP_OK);
         }
-        EXPECT_EQ(dpp_dtb_mgr_destory_all(), DPP_OK);
-        for (Pf &p : pfs) {
-            EXPECT_EQ(dpp_dev_pcie_channel_del(&p.pf), DPP_OK);
-        }
-        EXPECT_EQ(dpp_uninit(0), DPP_OK);
-        EXPECT_EQ(g_vexa_malloc_num, malloc_start);
-        EXPECT_TRUE(bed.dma_regions(0).empty()) << "DMA memory left allocated";
-        EXPECT_EQ(bed.violations(), std::vector<std::string>{});
+        Fixture::TearDown();
     }
 
     // Build the plan through the module and write it into the search registers.
@@ -216,7 +193,7 @@ protected:
                 }
             }
         }
-        np_emu::hash_search_config_write(bed, 0, c);
+        np_emu::hash_search_config_write(bed(), 0, c);
     }
 
     DPP_HASH_CFG *hash_cfg(uint32_t fun) const
@@ -303,7 +280,7 @@ protected:
     void expect_agreement(uint32_t fun, const std::string &when = "")
     {
         std::vector<np_emu::HashExpected> m = mirror(fun);
-        np_emu::HashVerifier v(bed, 0, fun, ddr_areas(fun));
+        np_emu::HashVerifier v(bed(), 0, fun, ddr_areas(fun));
         std::vector<std::string> faults = v.audit(descs(fun), &m);
         EXPECT_EQ(faults, std::vector<std::string>{}) << when;
         for (const np_emu::HashExpected &e : m) {
@@ -378,16 +355,16 @@ protected:
     size_t down_jobs() const
     {
         size_t n = 0;
-        for (const auto &j : bed.dtb_jobs(0)) {
+        for (const auto &j : bed().dtb_jobs(0)) {
             n += j.up ? 0 : 1;
         }
         return n;
     }
-    size_t up_jobs() const { return bed.dtb_jobs(0).size() - down_jobs(); }
+    size_t up_jobs() const { return bed().dtb_jobs(0).size() - down_jobs(); }
     std::vector<uint32_t> down_units() const
     {
         std::vector<uint32_t> u;
-        for (const auto &j : bed.dtb_jobs(0)) {
+        for (const auto &j : bed().dtb_jobs(0)) {
             if (!j.up) {
                 u.push_back(j.units);
             }

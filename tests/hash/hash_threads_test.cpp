@@ -13,7 +13,7 @@ using namespace hash_test;
 
 class HashThreads : public HashBed {
 protected:
-    std::vector<uint16_t> vports() const override { return {0x0000, 0x0100, 0x0200, 0x0300}; }
+    HashThreads() : HashBed(4) {}
 
     void SetUp() override
     {
@@ -23,7 +23,7 @@ protected:
         build({{0, {0, 1}, 1}}, {{0, 0, 2, 2}, {0, 3, 1, 1}},
               {{64, 0, 1, 0, 8, 0}, {65, 0, 1, 1, 8, 0}, {77, 0, 2, 13, 8, 2}});
         // completions come a little later, on the bed's clock
-        bed.set_dtb_timing(0, np_emu::DtbTiming{np_emu::DtbTiming::Mode::latency, 3});
+        bed().set_dtb_timing(0, np_emu::DtbTiming{np_emu::DtbTiming::Mode::latency, 3});
     }
 };
 
@@ -122,11 +122,11 @@ TEST_F(HashThreads, AnOlderRowImageNeverOvertakesANewerOne)
         }
     }
     ASSERT_EQ(dpp_dtb_down_table_overtime_set(100000000), DPP_OK);
-    bed.set_dtb_queue_timing(0, pfs[0].q, 0, np_emu::DtbTiming{np_emu::DtbTiming::Mode::hold, 0});
-    bed.set_dtb_queue_timing(0, pfs[1].q, 0, np_emu::DtbTiming{np_emu::DtbTiming::Mode::immediate, 0});
+    bed().set_dtb_queue_timing(0, pfs[0].q, 0, np_emu::DtbTiming{np_emu::DtbTiming::Mode::hold, 0});
+    bed().set_dtb_queue_timing(0, pfs[1].q, 0, np_emu::DtbTiming{np_emu::DtbTiming::Mode::immediate, 0});
     DPP_STATUS rc0 = 1, rc1 = 1;
     std::thread pf0([&] { rc0 = insert_one(t, keys[0], rst_of(t, 0), 0); });
-    while (bed.dtb_pending(0, pfs[0].q) == 0) {
+    while (bed().dtb_pending(0, pfs[0].q) == 0) {
         std::this_thread::yield();
     }
     std::atomic<bool> pf1_done{false};
@@ -137,7 +137,7 @@ TEST_F(HashThreads, AnOlderRowImageNeverOvertakesANewerOne)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // the second PF waits for the first one's row to land
     EXPECT_FALSE(pf1_done.load());
-    bed.dtb_release(0, pfs[0].q, 1);
+    bed().dtb_release(0, pfs[0].q, 1);
     pf0.join();
     pf1.join();
     (void)dpp_dtb_down_table_overtime_set(2000);

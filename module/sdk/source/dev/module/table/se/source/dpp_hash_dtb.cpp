@@ -11,6 +11,7 @@
  */
 #include "dpp_hash_dtb.h"
 
+#include "dpp_dtb_table_api.h"
 #include "dpp_hash_crc.h"
 #include "dpp_kernel_init.h"
 
@@ -208,22 +209,23 @@ DPP_STATUS dpp_dtb_hash_element_build(uint32_t dev_id, DPP_HASH_CFG *p_hash_cfg,
     if (dbg) {
         VEXA_COMM_TRACE_DEBUG("ddr index(unit by key_type) is 0x%x \n", index);
     }
-    __builtin_memset(p_data, 0, DPP_DTB_HASH_ROW_BYTES);
+    /* built apart: the writer copies it into the element's data */
+    alignas(4) uint8_t entry_data[DPP_DTB_HASH_ROW_BYTES] = {};
     if (opr_mode == DPP_DTB_HASH_OPR_ADD) {
         uint32_t key_size = p_rbkey->key_size != 0 ? p_rbkey->key_size : actu_key_size;
         uint32_t key_by_size = key_size + 1;
         if (key_by_size > width) {
             return VEXA_DEV_CHECK_UPPER(dev_id, key_by_size, width);
         }
-        __builtin_memcpy(p_data, p_rbkey->key, key_by_size);
-        __builtin_memcpy(p_data + key_by_size, p_rbkey->rst, dpp_min(width - key_by_size, HASH_RST_MAX));
+        __builtin_memcpy(entry_data, p_rbkey->key, key_by_size);
+        __builtin_memcpy(entry_data + key_by_size, p_rbkey->rst, dpp_min(width - key_by_size, HASH_RST_MAX));
     }
     if (dbg) {
-        dpp_dtb_hash_bytes_print("entry_data is:", p_data, DPP_DTB_HASH_ROW_BYTES, 0);
+        dpp_dtb_hash_bytes_print("entry_data is:", entry_data, DPP_DTB_HASH_ROW_BYTES, 0);
     }
-    vexa_comm_swap(p_data, width);
+    vexa_comm_swap(entry_data, width);
     if (DPP_STATUS rc = dpp_dtb_ddr_hash_table_data_write(dev_id, p_ddr->ddr_baddr, k_ddr_rw_len[key_type], index,
-                                                          p_ddr->ddr_ecc_en, p_data, p_entry)) {
+                                                          p_ddr->ddr_ecc_en, entry_data, p_entry)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_ddr_hash_table_data_write");
     }
     return DPP_OK;
@@ -234,7 +236,7 @@ DPP_STATUS dpp_dtb_hash_element_append(uint32_t dev_id, DPP_HASH_CFG *p_hash_cfg
                                        uint32_t actu_key_size, DPP_DTB_DOWN_BLOCK_T *p_block, uint32_t opr_mode)
 {
     uint8_t cmd[DPP_DTB_TABLE_CMD_SIZE_BYTE] = {};
-    uint8_t data[DPP_DTB_HASH_ROW_BYTES] = {};
+    alignas(4) uint8_t data[DPP_DTB_HASH_ROW_BYTES] = {};
     DPP_DTB_ENTRY_T entry = {cmd, data, 0, 0};
     if (DPP_STATUS rc = dpp_dtb_hash_element_build(dev_id, p_hash_cfg, p_rbkey, actu_key_size, &entry, opr_mode)) {
         return rc;
@@ -698,9 +700,12 @@ DPP_STATUS dpp_dtb_hash_bulk_ddr_flush(DPP_DEV_T *dev, uint32_t queue_id, DPP_HA
     VEXA_COMM_TRACE_INFO("%s--[%d]:ddr_baddr is %d.\n", __func__, __LINE__, p_ddr->ddr_baddr);
     VEXA_COMM_TRACE_INFO("%s--[%d]:ddr_item_num is %d.\n", __func__, __LINE__, p_ddr->item_num);
     VEXA_COMM_TRACE_INFO("%s--[%d]:ddr_tbl_wr_mode is %d.\n", __func__, __LINE__, wr_mode);
-    (void)queue_id;
-    /* TODO(hash): the raw DDR flush of the direct tables */
-    return VEXA_DEV_ERR_CALLEE(dev->device_id, DPP_ERR, "dpp_dtb_smmu1_flush");
+    uint32_t element_id = 0;
+    if (DPP_STATUS rc = dpp_dtb_smmu1_flush(dev, queue_id, p_ddr->ddr_baddr, wr_mode, p_ddr->ddr_ecc_en,
+                                            p_ddr->item_num, &element_id)) {
+        return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_smmu1_flush");
+    }
+    return DPP_OK;
 }
 
 /* ---- batches ---------------------------------------------------------------------------------------------------------- */
@@ -899,24 +904,10 @@ DPP_STATUS dpp_dtb_ddr_hash_table_data_write(uint32_t dev_id, uint32_t base_addr
     if (p_data == nullptr || p_entry == nullptr || p_entry->cmd == nullptr || p_entry->data == nullptr) {
         return VEXA_DEV_ERR_POINT_NULL(dev_id);
     }
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, rw_len, SMMU1_DDR_WRT_128b, SMMU1_DDR_WRT_512b)) {
-        return rc;
-    }
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, ecc_en, 0, 1)) {
-        return rc;
-    }
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, base_addr, 0, DPP_SMMU1_HASH_BADDR_MAX)) {
-        return rc;
-    }
-    DPP_DTB_DDR_TABLE_FORM_T form = {1, DPP_DTB_TABLE_MODE_DDR, rw_len, 0, 0, base_addr, ecc_en, index};
-    __builtin_memset(p_entry->cmd, 0, DPP_DTB_TABLE_CMD_SIZE_BYTE);
-    if (DPP_STATUS rc = dpp_dtb_write_table_cmd(dev_id, DTB_TABLE_DDR, &form, p_entry->cmd)) {
-        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_write_table_cmd");
-    }
-    p_entry->data_in_cmd_flag = 0;
-    p_entry->data_size = DPP_DTB_DDR_DATA_SIZE(rw_len);
-    if (p_entry->data != p_data) {
-        __builtin_memcpy(p_entry->data, p_data, p_entry->data_size);
+    /* the direct tables' DDR entry write: the entry's bytes behind one DDR command */
+    if (DPP_STATUS rc = dpp_dtb_ddr_dir_table_data_write(dev_id, base_addr, rw_len, index, ecc_en,
+                                                         reinterpret_cast<const uint32_t *>(p_data), p_entry)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_ddr_dir_table_data_write");
     }
     return DPP_OK;
 }
