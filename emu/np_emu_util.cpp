@@ -1,15 +1,22 @@
 // Small helpers shared by the emulated adapter's components.
 #include "np_emu_util.h"
 
-#include <cstdio>
-
 namespace np_emu {
 
+// "0x%llx" without the formatter: every job and command line of the DTB
+// engine is built from these, so it sits on the path of each table write.
 std::string hex(uint64_t v)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof(buf), "0x%llx", static_cast<unsigned long long>(v));
-    return buf;
+    char buf[20];
+    char *end = buf + sizeof(buf);
+    char *p = end;
+    do {
+        *--p = "0123456789abcdef"[v & 0xF];
+        v >>= 4;
+    } while (v != 0);
+    *--p = 'x';
+    *--p = '0';
+    return std::string(p, end);
 }
 
 uint32_t image_field(const std::vector<uint32_t> &img, uint32_t msb, uint32_t len)
