@@ -14,8 +14,7 @@ std::vector<Bytes> keys_one_row(const Table &t, uint32_t zblock, uint32_t count,
     std::vector<std::vector<Bytes>> by_crc(65536);
     for (uint32_t n = 0;; n++) {
         Bytes k = HashBed::key_of(t, n, salt);
-        Bytes rec{t.header()};
-        rec.insert(rec.end(), k.begin(), k.end());
+        Bytes rec = t.record(k);
         Bytes in = np_emu::hash_crc_input(rec);
         auto &v = by_crc[np_emu::hash_crc16(in.data(), in.size(), np_emu::hash_zblock_poly(zblock))];
         v.push_back(k);
@@ -31,8 +30,7 @@ std::vector<Bytes> keys_one_bucket(const Table &t, uint32_t crc_sel, uint32_t it
     std::map<uint32_t, std::vector<Bytes>> by_bucket;
     for (uint32_t n = 0;; n++) {
         Bytes k = HashBed::key_of(t, n, 77);
-        Bytes rec{t.header()};
-        rec.insert(rec.end(), k.begin(), k.end());
+        Bytes rec = t.record(k);
         Bytes in = np_emu::hash_crc_input(rec);
         auto &v = by_bucket[np_emu::hash_crc32(in.data(), in.size(), np_emu::hash_ddr_poly(crc_sel)) % item_num];
         v.push_back(k);
@@ -359,8 +357,7 @@ TEST_F(HashDtb, LookupsInTheMirrorAndInTheHardware)
     EXPECT_EQ(get(t, key_of(t, 999, 5), &r, 0), DPP_RC_HASH_SRH_FAIL);
     EXPECT_EQ(hash_cfg(0)->hash_stat.search_fail, 2u);
     // an entry the mirror does not know is still found in the hardware
-    Bytes rec{t.header()};
-    rec.insert(rec.end(), keys[0].begin(), keys[0].end());
+    Bytes rec = t.record(keys[0]);
     DPP_HASH_RBKEY_INFO probe{};
     std::memcpy(probe.key, rec.data(), rec.size());
     VEXA_RB_TN *tn = nullptr;

@@ -126,8 +126,7 @@ TEST_F(HashFault, TableFullInTheMiddleOfABatch)
     std::vector<Bytes> same;
     for (uint32_t n = 0; same.empty(); n++) {
         Bytes k = key_of(t, n, 11);
-        Bytes rec{t.header()};
-        rec.insert(rec.end(), k.begin(), k.end());
+        Bytes rec = t.record(k);
         Bytes in = np_emu::hash_crc_input(rec);
         auto &v = by_crc[np_emu::hash_crc16(in.data(), in.size(), 0x1021)];
         v.push_back(k);

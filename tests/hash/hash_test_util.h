@@ -61,6 +61,14 @@ struct Table {
     uint8_t header() const { return dpp_hash_key_header(key_type, table_id); }
     uint32_t width() const { return 16u << (key_type - 1); }
     uint32_t rst_bytes() const { return std::min(width() - 1 - key_size, 32u); }
+    // header, then the key (sized once: GCC 12 at -O3 misreads a range insert)
+    Bytes record(const Bytes &key) const
+    {
+        Bytes r(1 + key.size());
+        r[0] = header();
+        std::copy(key.begin(), key.end(), r.begin() + 1);
+        return r;
+    }
 };
 
 // A bulk of a hash function: reserved zcells and zregs, and a DDR area.

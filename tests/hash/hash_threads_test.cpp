@@ -71,8 +71,7 @@ TEST_F(HashThreads, PfsSharingOneRowNeverLoseEachOthersSlots)
     std::vector<std::vector<Bytes>> by_crc(65536);
     for (uint32_t n = 0; keys.empty(); n++) {
         Bytes k = key_of(t, n, 300);
-        Bytes rec{t.header()};
-        rec.insert(rec.end(), k.begin(), k.end());
+        Bytes rec = t.record(k);
         Bytes in = np_emu::hash_crc_input(rec);
         auto &v = by_crc[np_emu::hash_crc16(in.data(), in.size(), 0x1021)];
         v.push_back(k);
@@ -112,8 +111,7 @@ TEST_F(HashThreads, AnOlderRowImageNeverOvertakesANewerOne)
     std::vector<std::vector<Bytes>> by_crc(65536);
     for (uint32_t n = 0; keys.empty(); n++) {
         Bytes k = key_of(t, n, 400);
-        Bytes rec{t.header()};
-        rec.insert(rec.end(), k.begin(), k.end());
+        Bytes rec = t.record(k);
         Bytes in = np_emu::hash_crc_input(rec);
         auto &v = by_crc[np_emu::hash_crc16(in.data(), in.size(), 0x1021)];
         v.push_back(k);

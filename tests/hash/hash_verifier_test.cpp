@@ -84,8 +84,10 @@ constexpr HashTableDesc kT28{1, 28, 8, 0};   // 128-bit, bulk 7
 
 Bytes record_of(const HashTableDesc &t, const Bytes &key)
 {
-    Bytes r{np_emu::hash_key_header(t)};
-    r.insert(r.end(), key.begin(), key.end());
+    // sized once: GCC 12 at -O3 misreads a range insert behind one element
+    Bytes r(1 + key.size());
+    r[0] = np_emu::hash_key_header(t);
+    std::copy(key.begin(), key.end(), r.begin() + 1);
     return r;
 }
 
