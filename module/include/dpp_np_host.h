@@ -11,8 +11,12 @@
 #ifndef DPP_NP_HOST_H
 #define DPP_NP_HOST_H
 
+#if defined(__KERNEL__) && !defined(__cplusplus)
+#include <linux/stddef.h>   /* kernel C has no <stddef.h>; offsetof and size_t from the kernel */
+#else
 #include <stddef.h>
 #include <stdint.h>
+#endif
 
 #include "dpp_np_api.h"
 

@@ -34,6 +34,12 @@
 #include "vexa_comm_libc.h"
 
 /* The highest vport id: bit 15 is not part of one. */
+/*
+ * The helpers below have internal linkage: a copy shared between objects
+ * (a COMDAT group) is dropped from all but one of them when the kernel
+ * module is linked, and the ftrace records of the others would then point
+ * into a discarded section.
+ */
 inline constexpr uint32_t k_dpp_api_vport_max = 0x7FFF;
 
 /* The export writing a line: its source file, the line and its name. */
@@ -59,8 +65,8 @@ inline constexpr DppApiEntry k_dpp_api_entry = {"start.", true};
  * One line about a caller's call: the head "[%s] slot: %u vport: 0x%04x "
  * with the export's name, then the rest as fmt gives it, then the newline.
  */
-inline void dpp_api_print(const DPP_PF_INFO_T *pf_info, const char *func, const char *fmt, ...) VEXA_PRINTF_FMT(3, 4);
-inline void dpp_api_print(const DPP_PF_INFO_T *pf_info, const char *func, const char *fmt, ...)
+static inline void dpp_api_print(const DPP_PF_INFO_T *pf_info, const char *func, const char *fmt, ...) VEXA_PRINTF_FMT(3, 4);
+static inline void dpp_api_print(const DPP_PF_INFO_T *pf_info, const char *func, const char *fmt, ...)
 {
     char rest[VEXA_COMM_TRACE_BUF_SIZE];
     va_list ap;
@@ -78,7 +84,7 @@ inline void dpp_api_print(const DPP_PF_INFO_T *pf_info, const char *func, const 
  * lookup (its failure logged naming "dpp_dev_get") and the vport check.
  */
 template <typename... Ptr>
-[[nodiscard]] DPP_STATUS dpp_api_enter(DPP_PF_INFO_T *pf_info, DPP_DEV_T *dev, const DppApiSite &at,
+[[nodiscard]] static DPP_STATUS dpp_api_enter(DPP_PF_INFO_T *pf_info, DPP_DEV_T *dev, const DppApiSite &at,
                                        const DppApiEntry &entry, const Ptr *...required)
 {
     if (pf_info == nullptr || (... || (required == nullptr))) {
@@ -96,13 +102,13 @@ template <typename... Ptr>
     return DPP_OK;
 }
 
-[[nodiscard]] inline DPP_STATUS dpp_api_enter(DPP_PF_INFO_T *pf_info, DPP_DEV_T *dev, const DppApiSite &at)
+[[nodiscard]] static inline DPP_STATUS dpp_api_enter(DPP_PF_INFO_T *pf_info, DPP_DEV_T *dev, const DppApiSite &at)
 {
     return dpp_api_enter(pf_info, dev, at, k_dpp_api_entry);
 }
 
 /* The success line; the export's status. */
-[[nodiscard]] inline DPP_STATUS dpp_api_success(const DPP_PF_INFO_T *pf_info, const char *func)
+[[nodiscard]] static inline DPP_STATUS dpp_api_success(const DPP_PF_INFO_T *pf_info, const char *func)
 {
     dpp_api_print(pf_info, func, "success.");
     return DPP_OK;
@@ -110,7 +116,7 @@ template <typename... Ptr>
 
 /* The end of an export: the failure of its callee (device trace, naming
  * the callee) with the callee's status, or the success line. */
-[[nodiscard]] inline DPP_STATUS dpp_api_done(const DPP_PF_INFO_T *pf_info, const DPP_DEV_T *dev, DPP_STATUS rc,
+[[nodiscard]] static inline DPP_STATUS dpp_api_done(const DPP_PF_INFO_T *pf_info, const DPP_DEV_T *dev, DPP_STATUS rc,
                                              const char *callee, const DppApiSite &at)
 {
     if (rc != DPP_OK) {
@@ -124,7 +130,7 @@ template <typename... Ptr>
  * callee, and *p_out is written only after it succeeded.
  */
 template <typename T, typename Read>
-[[nodiscard]] DPP_STATUS dpp_api_get(const DPP_PF_INFO_T *pf_info, const DPP_DEV_T *dev, T *p_out,
+[[nodiscard]] static DPP_STATUS dpp_api_get(const DPP_PF_INFO_T *pf_info, const DPP_DEV_T *dev, T *p_out,
                                      const DppApiSite &at, const char *callee, Read read)
 {
     if (p_out == nullptr) {
