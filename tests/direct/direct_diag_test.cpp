@@ -27,7 +27,7 @@ class DirectDiag : public Direct {
 protected:
     void write(uint32_t sdt_no, uint32_t type, const void *rec)
     {
-        ASSERT_EQ(dpp_sdt_tbl_write(&dev, sdt_no, type, rec, DPP_SDT_OPER_ADD), DPP_OK);
+        ASSERT_EQ(dpp_sdt_tbl_write(&dev(), sdt_no, type, rec, DPP_SDT_OPER_ADD), DPP_OK);
     }
 };
 
@@ -98,19 +98,19 @@ TEST_F(DirectDiag, SdtPrintByTableType)
         SCOPED_TRACE(c.desc);
         vxp_user_log_clear();
         EXPECT_EQ(diag_dpp_sdt_tbl_prt(c.sdt_no), c.rc);
-        EXPECT_EQ(log_messages(), c.lines);
+        EXPECT_EQ(np_test::log_texts(), c.lines);
 
         // the same as a shell line
         vxp_user_log_clear();
         char cmd[64];
         std::snprintf(cmd, sizeof(cmd), "diag_dpp_sdt_tbl_prt 0x%x", c.sdt_no);
         EXPECT_EQ(dpp_cmd_exec(cmd), DPP_OK);
-        EXPECT_EQ(log_messages(), c.lines);
+        EXPECT_EQ(np_test::log_texts(), c.lines);
     }
 
     vxp_user_log_clear();
     EXPECT_EQ(diag_dpp_sdt_tbl_prt(256), 1u);
-    auto msgs = log_messages();
+    auto msgs = np_test::log_texts();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_NE(msgs[0].find("sdt_no[256] error, please check it.\n"), std::string::npos) << msgs[0];
 }

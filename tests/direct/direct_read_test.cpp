@@ -44,7 +44,7 @@ protected:
     bool up_ring_free() const
     {
         for (uint32_t e = 0; e < 32; e++) {
-            Bytes ack = bed.dma_peek(0, block.dma_phy_addr + kUpRingOffset + uint64_t{e} * kItemSize, 4);
+            Bytes ack = bed().dma_peek(0, block().dma_phy_addr + kUpRingOffset + uint64_t{e} * kItemSize, 4);
             if (ack.size() != 4 || (be32(ack, 0) & 0xFFFFFF00u) != 0) {
                 return false;
             }
@@ -70,7 +70,7 @@ Bytes table_row(uint32_t r)
 TEST_F(DirectRead, EntriesByWidthComeOutOfTheirRow)
 {
     for (uint32_t r = 0; r < 8; r++) {
-        ASSERT_TRUE(bed.set_eram_row(0, kBase + r, table_row(r)));
+        ASSERT_TRUE(bed().set_eram_row(0, kBase + r, table_row(r)));
     }
     struct Case {
         const char *desc;
@@ -98,10 +98,10 @@ TEST_F(DirectRead, EntriesByWidthComeOutOfTheirRow)
             uint32_t out[4] = {0xDEAD, 0xDEAD, 0xDEAD, 0xDEAD};
             size_t before = up_jobs();
             if (raw) {
-                ASSERT_EQ(dpp_dtb_eram_stat_data_get(&dev, q, kBase, c.mode, c.index, out), DPP_OK);
+                ASSERT_EQ(dpp_dtb_eram_stat_data_get(&dev(), queue(), kBase, c.mode, c.index, out), DPP_OK);
             } else {
                 DPP_DTB_ERAM_ENTRY_INFO_T entry = {c.index, out};
-                ASSERT_EQ(dpp_dtb_eram_data_get(&dev, q, 11, &entry), DPP_OK);
+                ASSERT_EQ(dpp_dtb_eram_data_get(&dev(), queue(), 11, &entry), DPP_OK);
             }
             EXPECT_EQ(Words(out, out + c.want.size()), c.want);
             for (size_t w = c.want.size(); w < 4; w++) {
@@ -113,7 +113,7 @@ TEST_F(DirectRead, EntriesByWidthComeOutOfTheirRow)
         }
     }
     // the read only reads: the row is as it was
-    EXPECT_EQ(bed.eram_row(0, kBase + 1), table_row(1));
+    EXPECT_EQ(bed().eram_row(0, kBase + 1), table_row(1));
     EXPECT_TRUE(up_ring_free());
 }
 
@@ -121,7 +121,7 @@ TEST_F(DirectRead, DdrEntriesByWidthComeOutOfTheirRow)
 {
     const uint32_t base = 3;
     for (uint32_t r = 0; r < 4; r++) {
-        ASSERT_TRUE(bed.set_ddr_row(0, base * 1024 + r, pattern(64, static_cast<uint8_t>(0x90 + r))));
+        ASSERT_TRUE(bed().set_ddr_row(0, base * 1024 + r, pattern(64, static_cast<uint8_t>(0x90 + r))));
     }
     struct Case {
         const char *desc;
@@ -142,7 +142,7 @@ TEST_F(DirectRead, DdrEntriesByWidthComeOutOfTheirRow)
         sdt_ddr(12, base, c.rw_len);
         Words out(16, 0xDEAD);
         DPP_DTB_DDR_ENTRY_INFO_T entry = {c.index, out.data()};
-        ASSERT_EQ(dpp_dtb_ddr_data_get(&dev, q, 12, &entry), DPP_OK);
+        ASSERT_EQ(dpp_dtb_ddr_data_get(&dev(), queue(), 12, &entry), DPP_OK);
         Bytes row = pattern(64, static_cast<uint8_t>(0x90 + c.row));
         for (uint32_t w = 0; w < 16; w++) {
             EXPECT_EQ(out[w], w < c.bytes / 4 ? be32(row, c.byte + 4 * w) : 0xDEADu) << "word " << w;
@@ -152,13 +152,13 @@ TEST_F(DirectRead, DdrEntriesByWidthComeOutOfTheirRow)
     sdt_ddr(12, base, 3);
     uint32_t out[16] = {};
     DPP_DTB_DDR_ENTRY_INFO_T entry = {0, out};
-    EXPECT_EQ(dpp_dtb_ddr_data_get(&dev, q, 12, &entry), 0x1205u) << "a DDR table has no 384-bit entries";
+    EXPECT_EQ(dpp_dtb_ddr_data_get(&dev(), queue(), 12, &entry), 0x1205u) << "a DDR table has no 384-bit entries";
     sdt_ddr(12, 0xFFFFF, 0);
     entry.index = 4 * 1023;   // row 0xFFFFF * 1024 + 1023, the last row a dump can name
-    EXPECT_EQ(dpp_dtb_ddr_data_get(&dev, q, 12, &entry), DPP_OK);
+    EXPECT_EQ(dpp_dtb_ddr_data_get(&dev(), queue(), 12, &entry), DPP_OK);
     EXPECT_EQ(last_dump_cmd(), ddr_dump_cmd(0x3FFFFFFF, 1, last_up_element() + 16));
     entry.index = 4 * 1024;
-    EXPECT_EQ(dpp_dtb_ddr_data_get(&dev, q, 12, &entry), 0x1205u) << "a row past the dump's field";
+    EXPECT_EQ(dpp_dtb_ddr_data_get(&dev(), queue(), 12, &entry), 0x1205u) << "a row past the dump's field";
 }
 
 TEST_F(DirectRead, ReadsRefused)
@@ -177,17 +177,17 @@ TEST_F(DirectRead, ReadsRefused)
         DPP_STATUS want;
     };
     const Case cases[] = {
-        {"depth 0", dpp_dtb_eram_data_get(&dev, q, 13, &e0), 0x1205},
-        {"a row past the memory", dpp_dtb_eram_data_get(&dev, q, 14, &e_past), 0x1205},
-        {"32-bit table: nothing read", dpp_dtb_eram_data_get(&dev, q, 15, &e0), DPP_OK},
-        {"never-written SDT", dpp_dtb_eram_data_get(&dev, q, 16, &e0), 1},
-        {"no data buffer", dpp_dtb_eram_data_get(&dev, q, 14, &no_data), 0x1201},
-        {"raw: base past the memory", dpp_dtb_eram_stat_data_get(&dev, q, 0x80000, kTbl64b, 0, out), 0x1205},
-        {"raw: row past the memory", dpp_dtb_eram_stat_data_get(&dev, q, 0x7FFFF, kTbl128b, 1, out), 0x1205},
-        {"raw: 8-bit mode: nothing read", dpp_dtb_eram_stat_data_get(&dev, q, 0, 6, 0, out), DPP_OK},
-        {"raw: queue 128", dpp_dtb_eram_stat_data_get(&dev, 128, 0, kTbl64b, 0, out), 0x1205},
-        {"DDR: an eRAM SDT", dpp_dtb_ddr_data_get(&dev, q, 14, &ddr), 0x1205},
-        {"DDR: no entry", dpp_dtb_ddr_data_get(&dev, q, 14, nullptr), 0x1201},
+        {"depth 0", dpp_dtb_eram_data_get(&dev(), queue(), 13, &e0), 0x1205},
+        {"a row past the memory", dpp_dtb_eram_data_get(&dev(), queue(), 14, &e_past), 0x1205},
+        {"32-bit table: nothing read", dpp_dtb_eram_data_get(&dev(), queue(), 15, &e0), DPP_OK},
+        {"never-written SDT", dpp_dtb_eram_data_get(&dev(), queue(), 16, &e0), 1},
+        {"no data buffer", dpp_dtb_eram_data_get(&dev(), queue(), 14, &no_data), 0x1201},
+        {"raw: base past the memory", dpp_dtb_eram_stat_data_get(&dev(), queue(), 0x80000, kTbl64b, 0, out), 0x1205},
+        {"raw: row past the memory", dpp_dtb_eram_stat_data_get(&dev(), queue(), 0x7FFFF, kTbl128b, 1, out), 0x1205},
+        {"raw: 8-bit mode: nothing read", dpp_dtb_eram_stat_data_get(&dev(), queue(), 0, 6, 0, out), DPP_OK},
+        {"raw: queue 128", dpp_dtb_eram_stat_data_get(&dev(), 128, 0, kTbl64b, 0, out), 0x1205},
+        {"DDR: an eRAM SDT", dpp_dtb_ddr_data_get(&dev(), queue(), 14, &ddr), 0x1205},
+        {"DDR: no entry", dpp_dtb_ddr_data_get(&dev(), queue(), 14, nullptr), 0x1201},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.got, c.want) << c.desc;
@@ -205,13 +205,13 @@ TEST_F(DirectRead, FailingDumpReachesTheCaller)
     uint32_t out[4] = {};
     DPP_DTB_ERAM_ENTRY_INFO_T entry = {3, out};
     // the NP reports an error: never complete for the host, which gives up
-    bed.force_dtb_status(0, q, 1, 0x03);
-    EXPECT_EQ(dpp_dtb_eram_data_get(&dev, q, 17, &entry), 1u);
+    bed().force_dtb_status(0, queue(), 1, 0x03);
+    EXPECT_EQ(dpp_dtb_eram_data_get(&dev(), queue(), 17, &entry), 1u);
     EXPECT_EQ(log_count("Error!!! dpp dtb dump slot [0] vport [0x0] queue ["), 1u);
     // no up element free to reserve
-    bed.force_dtb_free_count(0, q, 0);
-    EXPECT_EQ(dpp_dtb_eram_data_get(&dev, q, 17, &entry), 0xd05u);
-    bed.force_dtb_free_count(0, q, -1);
+    bed().force_dtb_free_count(0, queue(), 0);
+    EXPECT_EQ(dpp_dtb_eram_data_get(&dev(), queue(), 17, &entry), 0xd05u);
+    bed().force_dtb_free_count(0, queue(), -1);
 }
 
 // ---- whole-table dumps ----------------------------------------------------------------------
@@ -262,7 +262,7 @@ TEST_F(DirectTableDump, WholeTableThroughTheRegisteredBuffer)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.desc);
         for (uint32_t r = 0; r < c.first_row + c.rows + 1; r++) {
-            ASSERT_TRUE(bed.set_eram_row(0, c.base + r, pattern(16, static_cast<uint8_t>(r * 3))));
+            ASSERT_TRUE(bed().set_eram_row(0, c.base + r, pattern(16, static_cast<uint8_t>(r * 3))));
         }
         sdt_eram(21, c.mode, c.base, c.depth);
         uint32_t num = c.depth - c.start;
@@ -279,10 +279,10 @@ TEST_F(DirectTableDump, WholeTableThroughTheRegisteredBuffer)
         uint64_t phy = 0;
         lock();
         {
-            DtbSdtDumpBuff buf(&dev, q, 21);
+            DtbSdtDumpBuff buf(&dev(), queue(), 21);
             ASSERT_EQ(buf.attach(c.rows * 16), DPP_OK);
             phy = buf.phy_addr();
-            DPP_STATUS rc = dpp_dtb_eram_table_dump(&dev, q, 21, &start, arr.data(), &entry_num, &next, &finish);
+            DPP_STATUS rc = dpp_dtb_eram_table_dump(&dev(), queue(), 21, &start, arr.data(), &entry_num, &next, &finish);
             buf.dump_status_set(rc);
             ASSERT_EQ(rc, DPP_OK);
         }
@@ -327,26 +327,26 @@ TEST_F(DirectTableDump, RefusalsAndAFailedDump)
 
     lock();
     // nothing registered for the SDT
-    EXPECT_EQ(dpp_dtb_eram_table_dump(&dev, q, 22, &start, arr.data(), &entry_num, nullptr, &finish), 0x1002u);
+    EXPECT_EQ(dpp_dtb_eram_table_dump(&dev(), queue(), 22, &start, arr.data(), &entry_num, nullptr, &finish), 0x1002u);
     {
         // a buffer one row short
-        DtbSdtDumpBuff buf(&dev, q, 22);
+        DtbSdtDumpBuff buf(&dev(), queue(), 22);
         ASSERT_EQ(buf.attach(63 * 16), DPP_OK);
         vxp_user_log_clear();
-        EXPECT_EQ(dpp_dtb_eram_table_dump(&dev, q, 22, &start, arr.data(), &entry_num, nullptr, &finish), 0xd16u);
+        EXPECT_EQ(dpp_dtb_eram_table_dump(&dev(), queue(), 22, &start, arr.data(), &entry_num, nullptr, &finish), 0xd16u);
         EXPECT_EQ(log_count("eram dump size is too small!\n"), 1u);
     }
     {
         // an entry without its data buffer
-        DtbSdtDumpBuff buf(&dev, q, 22);
+        DtbSdtDumpBuff buf(&dev(), queue(), 22);
         ASSERT_EQ(buf.attach(64 * 16), DPP_OK);
         arr[40].p_data = nullptr;
         vxp_user_log_clear();
-        EXPECT_EQ(dpp_dtb_eram_table_dump(&dev, q, 22, &start, arr.data(), &entry_num, nullptr, &finish), 1u);
+        EXPECT_EQ(dpp_dtb_eram_table_dump(&dev(), queue(), 22, &start, arr.data(), &entry_num, nullptr, &finish), 1u);
         EXPECT_EQ(log_count("eram index 0x28 data user buff is NULL!\n"), 1u);
         arr[40].p_data = data[40].data();
         start.index = 64;
-        EXPECT_EQ(dpp_dtb_eram_table_dump(&dev, q, 22, &start, arr.data(), &entry_num, nullptr, &finish), 0x1205u)
+        EXPECT_EQ(dpp_dtb_eram_table_dump(&dev(), queue(), 22, &start, arr.data(), &entry_num, nullptr, &finish), 0x1205u)
             << "start at the depth";
         start.index = 0;
     }
@@ -357,15 +357,15 @@ TEST_F(DirectTableDump, RefusalsAndAFailedDump)
 
     // the NP never completes the dump
     ASSERT_EQ(dpp_dtb_dump_table_overtime_set(50), DPP_OK);
-    bed.push_dtb_timing(0, q, 1, {Mode::never, 0});
+    bed().push_dtb_timing(0, queue(), 1, {Mode::never, 0});
     uint64_t phy = 0;
     uint64_t vir = 0;
     {
-        DtbSdtDumpBuff buf(&dev, q, 22);
+        DtbSdtDumpBuff buf(&dev(), queue(), 22);
         ASSERT_EQ(buf.attach(64 * 16), DPP_OK);
         phy = buf.phy_addr();
         vir = buf.vir_addr();
-        DPP_STATUS rc = dpp_dtb_eram_table_dump(&dev, q, 22, &start, arr.data(), &entry_num, nullptr, &finish);
+        DPP_STATUS rc = dpp_dtb_eram_table_dump(&dev(), queue(), 22, &start, arr.data(), &entry_num, nullptr, &finish);
         buf.dump_status_set(rc);
         EXPECT_EQ(rc, 1u) << "the dump time-out";
     }
@@ -373,11 +373,11 @@ TEST_F(DirectTableDump, RefusalsAndAFailedDump)
     EXPECT_EQ(up_jobs(), 1u);
     EXPECT_EQ(finish, 0u);
     bool kept = false;
-    for (const auto &r : bed.dma_regions(0)) {
+    for (const auto &r : bed().dma_regions(0)) {
         kept = kept || r.bus == phy;
     }
     EXPECT_TRUE(kept) << "the NP may still write the buffer";
-    EXPECT_EQ(dtb_sdt_dump_dma_release(&dev, 64 * 16, phy, vir), DPP_OK);
+    EXPECT_EQ(dtb_sdt_dump_dma_release(&dev(), 64 * 16, phy, vir), DPP_OK);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ TEST_F(DirectThreads, WritersShareOneQueue)
     for (uint32_t t = 0; t < kThreads; t++) {
         sdt_eram(100 + t, kTbl64b, table_base(t), kEntries);
     }
-    bed.set_dtb_timing(0, {Mode::latency, 2});
+    bed().set_dtb_timing(0, {Mode::latency, 2});
 
     std::vector<std::vector<DPP_STATUS>> rc(kThreads, std::vector<DPP_STATUS>(kRounds, 0xFFFFFFFF));
     std::vector<std::vector<Words>> read_back(kThreads);
@@ -47,12 +47,12 @@ TEST_F(DirectThreads, WritersShareOneQueue)
                     run[i] = {i, data[i].data()};
                 }
                 uint32_t e = 0;
-                rc[t][r] = dpp_dtb_eram_dma_write(&dev, q, 100 + t, kEntries, run.data(), &e);
+                rc[t][r] = dpp_dtb_eram_dma_write(&dev(), queue(), 100 + t, kEntries, run.data(), &e);
             }
             for (uint32_t i : {0u, 1022u, 1023u, kEntries - 1}) {
                 uint32_t out[2] = {};
                 DPP_DTB_ERAM_ENTRY_INFO_T rd = {i, out};
-                EXPECT_EQ(dpp_dtb_eram_data_get(&dev, q, 100 + t, &rd), DPP_OK);
+                EXPECT_EQ(dpp_dtb_eram_data_get(&dev(), queue(), 100 + t, &rd), DPP_OK);
                 read_back[t].push_back({out[0], out[1]});
             }
         });
@@ -61,7 +61,7 @@ TEST_F(DirectThreads, WritersShareOneQueue)
     for (auto &th : threads) {
         th.join();
     }
-    bed.set_dtb_timing(0, {Mode::immediate, 0});
+    bed().set_dtb_timing(0, {Mode::immediate, 0});
 
     for (uint32_t t = 0; t < kThreads; t++) {
         SCOPED_TRACE(t);
@@ -72,7 +72,7 @@ TEST_F(DirectThreads, WritersShareOneQueue)
                 Words w = data_of(t, kRounds - 1, idx);
                 want = with_entry64(want, idx, w[0], w[1]);
             }
-            ASSERT_EQ(bed.eram_row(0, table_base(t) + row), want) << "row " << row;
+            ASSERT_EQ(bed().eram_row(0, table_base(t) + row), want) << "row " << row;
         }
         std::vector<Words> want_read;
         for (uint32_t i : {0u, 1022u, 1023u, kEntries - 1}) {

@@ -89,8 +89,8 @@ TEST_F(DirectWrite, SdtTablesTakeIndexDepthMinusOneAndRefuseDepth)
         const uint32_t row = c.base + c.row;
         const bool has_next = row < 0x7FFFF;
         preset_rows(row - 1, has_next ? 3 : 2, 0x40);
-        const Bytes before = bed.eram_row(0, row);
-        const Bytes prev = bed.eram_row(0, row - 1);
+        const Bytes before = bed().eram_row(0, row);
+        const Bytes prev = bed().eram_row(0, row - 1);
         char depth_line[64];
         std::snprintf(depth_line, sizeof(depth_line), "[Error:VALUE[0x%x] INVALID] [max=0x%x]", c.depth, c.depth - 1);
         uint32_t e = 77;
@@ -100,39 +100,39 @@ TEST_F(DirectWrite, SdtTablesTakeIndexDepthMinusOneAndRefuseDepth)
             EntryRun bad(idx);
             size_t jobs_before = jobs().size();
             vxp_user_log_clear();
-            EXPECT_EQ(dpp_dtb_eram_dma_write(&dev, q, 9, bad.size(), bad.entries.data(), &e), 0x1205u);
-            EXPECT_EQ(dpp_dtb_eram_dma_write_cycle(&dev, q, 9, bad.size(), bad.entries.data(), &e), 0x1205u);
+            EXPECT_EQ(dpp_dtb_eram_dma_write(&dev(), queue(), 9, bad.size(), bad.entries.data(), &e), 0x1205u);
+            EXPECT_EQ(dpp_dtb_eram_dma_write_cycle(&dev(), queue(), 9, bad.size(), bad.entries.data(), &e), 0x1205u);
             EXPECT_EQ(jobs().size(), jobs_before);
             EXPECT_EQ(log_count(depth_line), 2u);
-            EXPECT_EQ(bed.eram_row(0, row), before);
-            EXPECT_EQ(bed.eram_row(0, row - 1), prev);
+            EXPECT_EQ(bed().eram_row(0, row), before);
+            EXPECT_EQ(bed().eram_row(0, row - 1), prev);
         }
         EXPECT_EQ(e, 77u);
 
         // depth - 1: written
         EntryRun good({c.depth - 1});
-        ASSERT_EQ(dpp_dtb_eram_dma_write(&dev, q, 9, 1, good.entries.data(), &e), DPP_OK);
+        ASSERT_EQ(dpp_dtb_eram_dma_write(&dev(), queue(), 9, 1, good.entries.data(), &e), DPP_OK);
         Words w = entry_words(c.depth - 1);
         Bytes want = c.mode == kTbl128b ? row128(w)
                      : c.mode == kTbl64b ? with_entry64(before, c.depth - 1, w[0], w[1])
                                          : with_entry1(before, c.depth - 1, w[0]);
-        EXPECT_EQ(bed.eram_row(0, row), want);
-        EXPECT_EQ(bed.eram_row(0, row - 1), prev) << "the row before is untouched";
+        EXPECT_EQ(bed().eram_row(0, row), want);
+        EXPECT_EQ(bed().eram_row(0, row - 1), prev) << "the row before is untouched";
         if (has_next) {
-            EXPECT_EQ(bed.eram_row(0, row + 1), pattern(16, static_cast<uint8_t>(0x40 + row + 1)))
+            EXPECT_EQ(bed().eram_row(0, row + 1), pattern(16, static_cast<uint8_t>(0x40 + row + 1)))
                 << "the row after is untouched";
         }
 
         // and read back at depth - 1, refused at depth
         uint32_t out[4] = {};
         DPP_DTB_ERAM_ENTRY_INFO_T rd = {c.depth - 1, out};
-        ASSERT_EQ(dpp_dtb_eram_data_get(&dev, q, 9, &rd), DPP_OK);
+        ASSERT_EQ(dpp_dtb_eram_data_get(&dev(), queue(), 9, &rd), DPP_OK);
         size_t words = c.mode == kTbl128b ? 4 : c.mode == kTbl64b ? 2 : 1;
         Words got(out, out + words);
         Words sent = c.mode == kTbl1b ? Words{w[0] & 1} : Words(w.begin(), w.begin() + static_cast<long>(words));
         EXPECT_EQ(got, sent);
         rd.index = c.depth;
-        EXPECT_EQ(dpp_dtb_eram_data_get(&dev, q, 9, &rd), 0x1205u);
+        EXPECT_EQ(dpp_dtb_eram_data_get(&dev(), queue(), 9, &rd), 0x1205u);
     }
 }
 
@@ -164,12 +164,12 @@ TEST_F(DirectWrite, RawWritesStopAtTheLastEramRow)
         Words data = {0xFFFFFFFF, 0x13579BDF, 0x2468ACE0, 0x0F0F0F0F};
         DPP_DTB_ERAM_ENTRY_INFO_T entry = {c.index, data.data()};
         if (c.rc == DPP_OK) {
-            ASSERT_TRUE(bed.set_eram_row(0, c.bit_addr / 128, Bytes(16, 0)));
+            ASSERT_TRUE(bed().set_eram_row(0, c.bit_addr / 128, Bytes(16, 0)));
         }
         size_t jobs_before = jobs().size();
         vxp_user_log_clear();
         uint32_t e = 0;
-        ASSERT_EQ(dpp_dtb_smmu0_data_write(&dev, q, c.base, c.wr_mode, 1, &entry, &e), c.rc);
+        ASSERT_EQ(dpp_dtb_smmu0_data_write(&dev(), queue(), c.base, c.wr_mode, 1, &entry, &e), c.rc);
         EXPECT_EQ(log_count("dpp_dtb_se_smmu0_ind_write : index out of range !\n"), c.rc == 1 ? 1u : 0u);
         if (c.rc != DPP_OK) {
             EXPECT_EQ(jobs().size(), jobs_before);
@@ -183,7 +183,7 @@ TEST_F(DirectWrite, RawWritesStopAtTheLastEramRow)
         }
         EXPECT_EQ(payload(jobs().back()), want);
         uint32_t row = c.bit_addr / 128;
-        Bytes after = bed.eram_row(0, row);
+        Bytes after = bed().eram_row(0, row);
         Bytes zero(16, 0);
         EXPECT_EQ(after, c.wr_mode == 0   ? row128(data)
                          : c.wr_mode == 1 ? with_entry64(zero, (c.bit_addr / 64) & 1, data[0], data[1])
@@ -225,12 +225,12 @@ TEST_F(DirectWrite, DdrWritesByWidthAndFieldLimits)
         // the rows around the entry, preset
         uint64_t first_row = at / 64 == 0 ? 0 : at / 64 - 1;
         for (uint64_t r = first_row; r < first_row + 4; r++) {
-            ASSERT_TRUE(bed.set_ddr_row(0, r, pattern(64, static_cast<uint8_t>(r))));
+            ASSERT_TRUE(bed().set_ddr_row(0, r, pattern(64, static_cast<uint8_t>(r))));
         }
         DPP_DTB_DDR_ENTRY_INFO_T entry = {c.index, data.data()};
         size_t jobs_before = jobs().size();
         uint32_t e = 0;
-        ASSERT_EQ(dpp_dtb_smmu1_data_write_cycle(&dev, q, c.base, c.rw_len, c.ecc, 1, &entry, &e), c.rc);
+        ASSERT_EQ(dpp_dtb_smmu1_data_write_cycle(&dev(), queue(), c.base, c.rw_len, c.ecc, 1, &entry, &e), c.rc);
         if (c.rc != DPP_OK) {
             EXPECT_EQ(jobs().size(), jobs_before);
             continue;
@@ -251,7 +251,7 @@ TEST_F(DirectWrite, DdrWritesByWidthAndFieldLimits)
                     row[b - r * 64] = image[b - at];
                 }
             }
-            EXPECT_EQ(bed.ddr_row(0, r), row) << "row " << r;
+            EXPECT_EQ(bed().ddr_row(0, r), row) << "row " << r;
         }
     }
 }
@@ -281,13 +281,13 @@ TEST_F(DirectWrite, RunsSplitIntoFullBlocksAndOneRest)
         preset_rows(base, rows + 1, 0x10);
         std::vector<Bytes> before;
         for (uint32_t r = 0; r <= rows; r++) {
-            before.push_back(bed.eram_row(0, base + r));
+            before.push_back(bed().eram_row(0, base + r));
         }
         sdt_eram(20, c.mode, base, c.n + 300);
         EntryRun run = EntryRun::first(c.n);
         size_t from = jobs().size();
         uint32_t e = 99;
-        ASSERT_EQ(dpp_dtb_eram_dma_write(&dev, q, 20, run.size(), run.entries.data(), &e), DPP_OK);
+        ASSERT_EQ(dpp_dtb_eram_dma_write(&dev(), queue(), 20, run.size(), run.entries.data(), &e), DPP_OK);
         EXPECT_EQ(units_since(from), c.units);
         auto all = jobs();
         ASSERT_EQ(all.size(), from + c.first.size());
@@ -301,9 +301,9 @@ TEST_F(DirectWrite, RunsSplitIntoFullBlocksAndOneRest)
             EXPECT_EQ(Bytes(p.begin(), p.begin() + 16), eram_write_cmd(op, addr, w[0], w[1])) << "job " << j;
         }
         for (uint32_t r = 0; r <= rows; r++) {
-            ASSERT_EQ(bed.eram_row(0, base + r), expected_row(c.mode, r, c.n, before[r])) << "table row " << r;
+            ASSERT_EQ(bed().eram_row(0, base + r), expected_row(c.mode, r, c.n, before[r])) << "table row " << r;
         }
-        EXPECT_EQ(e, (all.back().element - block.dma_phy_addr) / kItemSize) << "the last element used";
+        EXPECT_EQ(e, (all.back().element - block().dma_phy_addr) / kItemSize) << "the last element used";
     }
 }
 
@@ -317,13 +317,13 @@ TEST_F(DirectWrite, FlushesZeroExactlyTheirEntries)
     const uint64_t first = ddr_entry_byte(baddr, 2, 0) / 64;
     const uint64_t end = ddr_entry_byte(baddr, 2, 1000);
     for (uint64_t r = first; r <= end / 64 + 1; r++) {
-        ASSERT_TRUE(bed.set_ddr_row(0, r, Bytes(64, 0xEE)));
+        ASSERT_TRUE(bed().set_ddr_row(0, r, Bytes(64, 0xEE)));
     }
     size_t from = jobs().size();
     uint32_t e = 0;
     vexa_comm_set_print_level(VEXA_TRACE_LEVEL_INFO);
     vxp_user_log_clear();
-    ASSERT_EQ(dpp_dtb_smmu1_flush(&dev, q, baddr, 2, 0, 1000, &e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_smmu1_flush(&dev(), queue(), baddr, 2, 0, 1000, &e), DPP_OK);
     vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
     EXPECT_EQ(units_since(from), (std::vector<uint32_t>{816, 816, 816, 816, 736}));
     auto all = jobs();
@@ -338,9 +338,9 @@ TEST_F(DirectWrite, FlushesZeroExactlyTheirEntries)
                 want[b - r * 64] = 0;
             }
         }
-        ASSERT_EQ(bed.ddr_row(0, r), want) << "row " << r;
+        ASSERT_EQ(bed().ddr_row(0, r), want) << "row " << r;
     }
-    auto msgs = log_messages();
+    auto msgs = np_test::log_texts();
     for (const char *line : {"dpp_dtb_smmu1_flush--[", "]:ddr_base_addr is 7.\n", "]:ddr_wr_mode is 2.\n",
                              "]:entry_num is 1000.\n", "dpp_dtb_smmu1_flush_cycle[3] element_id = ",
                              "dpp_dtb_smmu1_flush_cycle: element_id = "}) {
@@ -353,30 +353,30 @@ TEST_F(DirectWrite, FlushesZeroExactlyTheirEntries)
 
     // eRAM, raw: 64-bit entries 3..1030 of a region at row 0x3000
     preset_rows(0x3000, 520, 0x20);
-    Bytes row1 = bed.eram_row(0, 0x3001);
-    Bytes row515 = bed.eram_row(0, 0x3000 + 515);
+    Bytes row1 = bed().eram_row(0, 0x3001);
+    Bytes row515 = bed().eram_row(0, 0x3000 + 515);
     from = jobs().size();
-    ASSERT_EQ(dpp_dtb_smmu0_flush(&dev, q, 0x3000, 1, 3, 1028, &e), DPP_OK);
+    ASSERT_EQ(dpp_dtb_smmu0_flush(&dev(), queue(), 0x3000, 1, 3, 1028, &e), DPP_OK);
     EXPECT_EQ(units_since(from), (std::vector<uint32_t>{1023, 5}));
-    EXPECT_EQ(bed.eram_row(0, 0x3000), pattern(16, static_cast<uint8_t>(0x20 + 0x3000))) << "entries 0, 1 untouched";
-    EXPECT_EQ(bed.eram_row(0, 0x3001), with_entry64(row1, 3, 0, 0)) << "entry 2 kept, entry 3 zeroed";
+    EXPECT_EQ(bed().eram_row(0, 0x3000), pattern(16, static_cast<uint8_t>(0x20 + 0x3000))) << "entries 0, 1 untouched";
+    EXPECT_EQ(bed().eram_row(0, 0x3001), with_entry64(row1, 3, 0, 0)) << "entry 2 kept, entry 3 zeroed";
     for (uint32_t r = 2; r < 515; r++) {
-        ASSERT_EQ(bed.eram_row(0, 0x3000 + r), Bytes(16, 0)) << r;
+        ASSERT_EQ(bed().eram_row(0, 0x3000 + r), Bytes(16, 0)) << r;
     }
-    EXPECT_EQ(bed.eram_row(0, 0x3000 + 515), with_entry64(row515, 1030, 0, 0)) << "entry 1031 kept";
-    EXPECT_EQ(bed.eram_row(0, 0x3000 + 516), pattern(16, static_cast<uint8_t>(0x20 + 0x3000 + 516)));
+    EXPECT_EQ(bed().eram_row(0, 0x3000 + 515), with_entry64(row515, 1030, 0, 0)) << "entry 1031 kept";
+    EXPECT_EQ(bed().eram_row(0, 0x3000 + 516), pattern(16, static_cast<uint8_t>(0x20 + 0x3000 + 516)));
 
     // eRAM, a whole SDT table of 128-bit entries
     sdt_eram(30, kTbl128b, 0x4000, 600);
     preset_rows(0x3FFF, 602, 0x30);
     from = jobs().size();
-    ASSERT_EQ(dpp_dtb_eram_table_flush(&dev, q, 30), DPP_OK);
+    ASSERT_EQ(dpp_dtb_eram_table_flush(&dev(), queue(), 30), DPP_OK);
     EXPECT_EQ(units_since(from), (std::vector<uint32_t>{1022, 178}));
-    EXPECT_EQ(bed.eram_row(0, 0x3FFF), pattern(16, static_cast<uint8_t>(0x30 + 0x3FFF)));
+    EXPECT_EQ(bed().eram_row(0, 0x3FFF), pattern(16, static_cast<uint8_t>(0x30 + 0x3FFF)));
     for (uint32_t r = 0; r < 600; r++) {
-        ASSERT_EQ(bed.eram_row(0, 0x4000 + r), Bytes(16, 0)) << r;
+        ASSERT_EQ(bed().eram_row(0, 0x4000 + r), Bytes(16, 0)) << r;
     }
-    EXPECT_EQ(bed.eram_row(0, 0x4000 + 600), pattern(16, static_cast<uint8_t>(0x30 + 0x4000 + 600)));
+    EXPECT_EQ(bed().eram_row(0, 0x4000 + 600), pattern(16, static_cast<uint8_t>(0x30 + 0x4000 + 600)));
 }
 
 // A block that fails ends the run with its status; blocks before it stay
@@ -400,26 +400,26 @@ TEST_F(DirectWrite, FailingBlockReachesTheCallerAndEarlierBlocksStay)
         SCOPED_TRACE(c.desc);
         sdt_eram(40, kTbl64b, base, 4096);
         for (uint32_t r = 0; r < 1050; r++) {
-            ASSERT_TRUE(bed.set_eram_row(0, base + r, Bytes(16, 0)));
+            ASSERT_TRUE(bed().set_eram_row(0, base + r, Bytes(16, 0)));
         }
-        bed.push_dtb_timing(0, q, 0, {Mode::immediate, 0});
+        bed().push_dtb_timing(0, queue(), 0, {Mode::immediate, 0});
         if (c.never) {
-            bed.push_dtb_timing(0, q, 0, {Mode::never, 0});
-            bed.push_dtb_timing(0, q, 0, {Mode::never, 0});
+            bed().push_dtb_timing(0, queue(), 0, {Mode::never, 0});
+            bed().push_dtb_timing(0, queue(), 0, {Mode::never, 0});
         } else {
-            bed.force_dtb_status(0, q, 0, 0xFF);          // the first block
-            bed.force_dtb_status(0, q, 0, c.np_status);   // the second
+            bed().force_dtb_status(0, queue(), 0, 0xFF);          // the first block
+            bed().force_dtb_status(0, queue(), 0, c.np_status);   // the second
         }
         EntryRun run = EntryRun::first(2100);   // 1023 + 1023 + 54
         size_t from = jobs().size();
         uint32_t e = 0;
-        EXPECT_EQ(dpp_dtb_eram_dma_write(&dev, q, 40, run.size(), run.entries.data(), &e), c.rc);
+        EXPECT_EQ(dpp_dtb_eram_dma_write(&dev(), queue(), 40, run.size(), run.entries.data(), &e), c.rc);
         EXPECT_EQ(jobs().size() - from, c.kicks);
         // a lost block wrote nothing; a refused one was run by the NP before
         // it reported; the third was never issued
         uint32_t written = c.never ? 1023 : 2046;
         for (uint32_t r = 0; r < 1050; r++) {
-            ASSERT_EQ(bed.eram_row(0, base + r), expected_row(kTbl64b, r, written, Bytes(16, 0))) << "table row " << r;
+            ASSERT_EQ(bed().eram_row(0, base + r), expected_row(kTbl64b, r, written, Bytes(16, 0))) << "table row " << r;
         }
     }
 }
@@ -451,8 +451,8 @@ TEST_F(DirectWrite, AllocationFailuresAreReportedAndUnwound)
         vxp_user_log_clear();
         uint32_t live = g_vexa_malloc_num;
         vxp_user_kmalloc_fail_nth(c.nth);
-        DPP_STATUS rc = c.flush ? dpp_dtb_smmu0_flush(&dev, q, 0x6000, 1, 0, 1024, &e)
-                                : dpp_dtb_eram_dma_write(&dev, q, 50, run.size(), run.entries.data(), &e);
+        DPP_STATUS rc = c.flush ? dpp_dtb_smmu0_flush(&dev(), queue(), 0x6000, 1, 0, 1024, &e)
+                                : dpp_dtb_eram_dma_write(&dev(), queue(), 50, run.size(), run.entries.data(), &e);
         vxp_user_kmalloc_fail_nth(0);
         EXPECT_EQ(rc, 0x1201u);
         EXPECT_EQ(jobs().size() - from, c.kicks);
@@ -479,28 +479,28 @@ TEST_F(DirectWrite, ArgumentsRefused)
         DPP_STATUS want;
     };
     const Case cases[] = {
-        {"sdt write, no queue 128", dpp_dtb_eram_dma_write(&dev, 128, 60, 1, &one, &e), 0x1205},
-        {"sdt write, sdt 256", dpp_dtb_eram_dma_write(&dev, q, 256, 1, &one, &e), 0x1205},
-        {"sdt write, never-written sdt", dpp_dtb_eram_dma_write(&dev, q, 70, 1, &one, &e), 1},
-        {"sdt write, a DDR sdt", dpp_dtb_eram_dma_write(&dev, q, 62, 1, &one, &e), 0x1205},
-        {"sdt write, 32-bit table", dpp_dtb_eram_dma_write(&dev, q, 61, 1, &one, &e), 0x1205},
-        {"sdt write, no entries", dpp_dtb_eram_dma_write(&dev, q, 60, 1, nullptr, &e), 0x1201},
-        {"sdt write, no element out", dpp_dtb_eram_dma_write(&dev, q, 60, 1, &one, nullptr), 0x1201},
-        {"sdt write, entry without data", dpp_dtb_eram_dma_write(&dev, q, 60, 1, &null_data, &e), 0x1201},
-        {"sdt write, count 0", dpp_dtb_eram_dma_write(&dev, q, 60, 0, &one, &e), DPP_OK},
-        {"sdt cycle, count 0", dpp_dtb_eram_dma_write_cycle(&dev, q, 60, 0, &one, &e), 0x1205},
-        {"raw cycle, count 0", dpp_dtb_smmu0_data_write_cycle(&dev, q, 0, 1, 0, &one, &e), 0x1205},
-        {"raw cycle, 1024 64-bit", dpp_dtb_smmu0_data_write_cycle(&dev, q, 0, 1, 1024, big.data(), &e), 0x1205},
-        {"raw cycle, 512 128-bit", dpp_dtb_smmu0_data_write_cycle(&dev, q, 0, 0, 512, big.data(), &e), 0x1205},
-        {"raw write, mode 3", dpp_dtb_smmu0_data_write(&dev, q, 0, 3, 1, &one, &e), 0x1205},
-        {"raw flush, mode 3", dpp_dtb_smmu0_flush(&dev, q, 0, 3, 0, 1, &e), 0x1205},
-        {"raw flush, run wraps", dpp_dtb_smmu0_flush(&dev, q, 0, 2, 0xFFFFFFFF, 2, &e), 0x1205},
-        {"ddr cycle, 342 256-bit", dpp_dtb_smmu1_data_write_cycle(&dev, q, 0, 1, 0, 342, &ddr, &e), 0x1205},
-        {"ddr cycle, 205 384-bit", dpp_dtb_smmu1_data_write_cycle(&dev, q, 0, 2, 0, 205, &ddr, &e), 0x1205},
-        {"ddr flush, mode 4", dpp_dtb_smmu1_flush(&dev, q, 0, 4, 0, 1, &e), 0x1205},
-        {"ddr flush cycle, 512 128-bit", dpp_dtb_smmu1_flush_cycle(&dev, q, 0, 0, 0, 0, 512, &e), 0x1205},
-        {"table flush, 32-bit table", dpp_dtb_eram_table_flush(&dev, q, 61), 0x1205},
-        {"no device", dpp_dtb_smmu0_data_write(nullptr, q, 0, 1, 1, &one, &e), 0x1201},
+        {"sdt write, no queue 128", dpp_dtb_eram_dma_write(&dev(), 128, 60, 1, &one, &e), 0x1205},
+        {"sdt write, sdt 256", dpp_dtb_eram_dma_write(&dev(), queue(), 256, 1, &one, &e), 0x1205},
+        {"sdt write, never-written sdt", dpp_dtb_eram_dma_write(&dev(), queue(), 70, 1, &one, &e), 1},
+        {"sdt write, a DDR sdt", dpp_dtb_eram_dma_write(&dev(), queue(), 62, 1, &one, &e), 0x1205},
+        {"sdt write, 32-bit table", dpp_dtb_eram_dma_write(&dev(), queue(), 61, 1, &one, &e), 0x1205},
+        {"sdt write, no entries", dpp_dtb_eram_dma_write(&dev(), queue(), 60, 1, nullptr, &e), 0x1201},
+        {"sdt write, no element out", dpp_dtb_eram_dma_write(&dev(), queue(), 60, 1, &one, nullptr), 0x1201},
+        {"sdt write, entry without data", dpp_dtb_eram_dma_write(&dev(), queue(), 60, 1, &null_data, &e), 0x1201},
+        {"sdt write, count 0", dpp_dtb_eram_dma_write(&dev(), queue(), 60, 0, &one, &e), DPP_OK},
+        {"sdt cycle, count 0", dpp_dtb_eram_dma_write_cycle(&dev(), queue(), 60, 0, &one, &e), 0x1205},
+        {"raw cycle, count 0", dpp_dtb_smmu0_data_write_cycle(&dev(), queue(), 0, 1, 0, &one, &e), 0x1205},
+        {"raw cycle, 1024 64-bit", dpp_dtb_smmu0_data_write_cycle(&dev(), queue(), 0, 1, 1024, big.data(), &e), 0x1205},
+        {"raw cycle, 512 128-bit", dpp_dtb_smmu0_data_write_cycle(&dev(), queue(), 0, 0, 512, big.data(), &e), 0x1205},
+        {"raw write, mode 3", dpp_dtb_smmu0_data_write(&dev(), queue(), 0, 3, 1, &one, &e), 0x1205},
+        {"raw flush, mode 3", dpp_dtb_smmu0_flush(&dev(), queue(), 0, 3, 0, 1, &e), 0x1205},
+        {"raw flush, run wraps", dpp_dtb_smmu0_flush(&dev(), queue(), 0, 2, 0xFFFFFFFF, 2, &e), 0x1205},
+        {"ddr cycle, 342 256-bit", dpp_dtb_smmu1_data_write_cycle(&dev(), queue(), 0, 1, 0, 342, &ddr, &e), 0x1205},
+        {"ddr cycle, 205 384-bit", dpp_dtb_smmu1_data_write_cycle(&dev(), queue(), 0, 2, 0, 205, &ddr, &e), 0x1205},
+        {"ddr flush, mode 4", dpp_dtb_smmu1_flush(&dev(), queue(), 0, 4, 0, 1, &e), 0x1205},
+        {"ddr flush cycle, 512 128-bit", dpp_dtb_smmu1_flush_cycle(&dev(), queue(), 0, 0, 0, 0, 512, &e), 0x1205},
+        {"table flush, 32-bit table", dpp_dtb_eram_table_flush(&dev(), queue(), 61), 0x1205},
+        {"no device", dpp_dtb_smmu0_data_write(nullptr, queue(), 0, 1, 1, &one, &e), 0x1201},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.got, c.want) << c.desc;

@@ -53,9 +53,13 @@ void Fixture::SetUp()
             }
         }
     }
-    if (opt_.queue) {
+    if (opt_.queue || opt_.queue_registry) {
         for (auto &p : pfs_) {
-            bind_queue(*p);
+            if (opt_.queue_registry) {
+                request_queue(*p);
+            } else {
+                bind_queue(*p);
+            }
             if (HasFatalFailure()) {
                 return;
             }
@@ -218,6 +222,22 @@ void Fixture::bind_queue(Pf &p)
               DPP_OK);
 }
 
+// A queue of the module's own table, its dump-address registry created with
+// it; the rings as bind_queue() places them.
+void Fixture::request_queue(Pf &p)
+{
+    ASSERT_EQ(dpp_dtb_queue_requst(&p.dev, DPP_DTB_QUEUE_NAME, p.pf.vport, &p.q), DPP_OK);
+    p.has_queue = true;
+    p.registry = true;
+    ASSERT_EQ(dpp_dtb_queue_dma_mem_alloc(&p.dev, p.q, kBlockSize), DPP_OK);
+    ASSERT_EQ(dpp_dtb_queue_dma_mem_get(&p.dev, p.q, &p.block), DPP_OK);
+    ASSERT_EQ(dpp_dtb_queue_down_table_addr_set(&p.dev, p.q, p.block.dma_phy_addr, p.block.dma_vir_addr), DPP_OK);
+    ASSERT_EQ(dpp_dtb_queue_dump_table_addr_set(&p.dev, p.q, p.block.dma_phy_addr + kUpRingOffset,
+                                                p.block.dma_vir_addr + kUpRingOffset),
+              DPP_OK);
+    ASSERT_EQ(dpp_dtb_user_info_set(&p.dev, p.q, p.pf.vport, 0), DPP_OK);
+}
+
 // Nothing may be left in flight: let the engine finish, then free.
 void Fixture::release_queue(Pf &p)
 {
@@ -229,10 +249,15 @@ void Fixture::release_queue(Pf &p)
     bed().dtb_release(slot, p.q, 64);
     EXPECT_EQ(bed().dtb_pending(slot, p.q), 0u);
     bed().force_dtb_free_count(slot, p.q, -1);
-    EXPECT_EQ(dpp_dtb_queue_id_free(&p.dev, p.q), DPP_OK);
-    EXPECT_EQ(dpp_agent_channel_dtb_queue_release(&p.dev, "pf", p.q), DPP_OK);
+    if (p.registry) {
+        EXPECT_EQ(dpp_dtb_queue_release(&p.dev, DPP_DTB_QUEUE_NAME, p.q), DPP_OK);
+    } else {
+        EXPECT_EQ(dpp_dtb_queue_id_free(&p.dev, p.q), DPP_OK);
+        EXPECT_EQ(dpp_agent_channel_dtb_queue_release(&p.dev, "pf", p.q), DPP_OK);
+    }
     EXPECT_EQ(dpp_dtb_queue_dma_mem_release(&p.dev, p.q), DPP_OK);
     p.has_queue = false;
+    p.registry = false;
 }
 
 void Fixture::restore_switches()

@@ -28,6 +28,14 @@
 //                grant left it) with its rings in one DMA block of the size
 //                the vport bring-up uses: down ring at the start, dump ring
 //                kUpRingOffset further
+//   queue_registry every PF gets a queue from the module's own queue table
+//                instead (dpp_dtb_queue_requst, its vport), so that the
+//                queue's dump-address registry exists: rings placed as for
+//                `queue` (dpp_dtb_queue_down/dump_table_addr_set), user info
+//                set (its vport, no VF), left as the request made it
+//                otherwise; released by dpp_dtb_queue_release, which
+//                destroys the registry.  Implies a queue; `queue` need not
+//                be set.
 //   timing       DTB completion timing of every slot's engine (default: the
 //                emulated adapter's own)
 //   netlink_path the socket file the module serves while loading
@@ -106,6 +114,7 @@ struct BedOptions {
     uint16_t pfs = 1;
     bool dtb_manager = false;
     bool queue = false;
+    bool queue_registry = false;
     std::optional<np_emu::DtbTiming> timing = std::nullopt;
     const char *netlink_path = nullptr;
 };
@@ -118,6 +127,7 @@ struct Pf {
     DPP_DEV_T dev{};
     bool channel = false;                 // channel added and not deleted
     bool has_queue = false;               // queue granted and bound
+    bool registry = false;                // requested with its dump-address registry
     uint32_t q = 0;
     DTB_QUEUE_DMA_ADDR_INFO block{};
 };
@@ -168,7 +178,7 @@ protected:
     void fresh();
     uint64_t elapsed_us() const;
 
-    // ---- the DTB queue of PF i (queue option) ------------------------------------------
+    // ---- the DTB queue of PF i (queue or queue_registry option) ------------------------------------------
     uint64_t down_elem_bus(uint32_t e, size_t i = 0) const;
     uint64_t up_elem_bus(uint32_t e, size_t i = 0) const;
     uint32_t *down_elem(uint32_t e, size_t i = 0) const;
@@ -189,6 +199,7 @@ protected:
 private:
     void bring_up_pf(Pf &p);
     void bind_queue(Pf &p);
+    void request_queue(Pf &p);
     void release_queue(Pf &p);
     void take_down_pf(Pf &p);
 
