@@ -48,6 +48,50 @@ int dpp_np_init(void);
 void dpp_np_exit(void);
 
 /*
+ * Vport registration: the first and the last call for each physical
+ * function, one function at a time.  Registration maps the function's BAR
+ * 0 (p_dev is its PCI device), gives it a DTB queue with its DMA memory,
+ * sets up the slot's table resources with the slot's first PF, and creates
+ * the PF's vport manager; a failure leaves the PF unregistered (what the
+ * call had done is undone) so that it can register again.  Unregistration
+ * releases all of it, the slot's table resources with its last PF; it
+ * releases whatever it finds and reports the first failure.  A VF vport
+ * (bit 11 set) returns 0 at once from both.
+ */
+DPP_STATUS dpp_vport_register(DPP_PF_INFO_T *pf_info, struct vxp_pci_dev *p_dev);
+DPP_STATUS dpp_vport_unregister(DPP_PF_INFO_T *pf_info);
+
+/*
+ * Vport attribute table: one entry per function.  create writes a fresh
+ * entry (every attribute 0, is_vf and the PF's function index set), delete
+ * clears it.  attr_set replaces one attribute (id 0..44, value masked to
+ * the attribute's width), creating the entry if it was absent.  The
+ * one-attribute getters fail with 0x1205 for an absent entry.
+ */
+DPP_STATUS dpp_vport_create(DPP_PF_INFO_T *pf_info);
+DPP_STATUS dpp_vport_create_by_vqm_vfid(DPP_PF_INFO_T *pf_info, uint32_t vqm_vfid);
+DPP_STATUS dpp_vport_delete(DPP_PF_INFO_T *pf_info);
+DPP_STATUS dpp_vport_attr_set(DPP_PF_INFO_T *pf_info, uint32_t attr, uint32_t value);
+DPP_STATUS dpp_vport_rx_flow_hash_set(DPP_PF_INFO_T *pf_info, uint32_t hash_mode);
+DPP_STATUS dpp_vport_hash_funcs_set(DPP_PF_INFO_T *pf_info, uint8_t funcs);
+DPP_STATUS dpp_vport_egress_meter_en_set(DPP_PF_INFO_T *pf_info, uint8_t enable);
+DPP_STATUS dpp_vport_ingress_meter_en_set(DPP_PF_INFO_T *pf_info, uint8_t enable);
+DPP_STATUS dpp_vport_egress_meter_mode_set(DPP_PF_INFO_T *pf_info, uint8_t mode);
+DPP_STATUS dpp_vport_ingress_meter_mode_set(DPP_PF_INFO_T *pf_info, uint8_t mode);
+DPP_STATUS dpp_vport_virtio_version_set(DPP_PF_INFO_T *pf_info, uint8_t version);
+DPP_STATUS dpp_vport_virtio_en_set(DPP_PF_INFO_T *pf_info, uint8_t enable);
+DPP_STATUS dpp_vport_promisc_en_set(DPP_PF_INFO_T *pf_info, uint8_t enable);
+DPP_STATUS dpp_vport_vlan_offload_en_set(DPP_PF_INFO_T *pf_info, uint8_t enable);
+DPP_STATUS dpp_vport_business_vlan_offload_en_set(DPP_PF_INFO_T *pf_info, uint8_t enable);
+DPP_STATUS dpp_vport_rss_en_set(DPP_PF_INFO_T *pf_info, uint8_t enable);
+DPP_STATUS dpp_vport_rx_flow_hash_get(DPP_PF_INFO_T *pf_info, uint32_t *hash_mode);
+DPP_STATUS dpp_vport_hash_index_get(DPP_PF_INFO_T *pf_info, uint32_t *hash_index);
+DPP_STATUS dpp_vport_egress_meter_en_get(DPP_PF_INFO_T *pf_info, uint32_t *enable);
+DPP_STATUS dpp_vport_ingress_meter_en_get(DPP_PF_INFO_T *pf_info, uint32_t *enable);
+DPP_STATUS dpp_vport_egress_meter_mode_get(DPP_PF_INFO_T *pf_info, uint32_t *mode);
+DPP_STATUS dpp_vport_ingress_meter_mode_get(DPP_PF_INFO_T *pf_info, uint32_t *mode);
+
+/*
  * Traffic management: scheduling and shaping.
  *
  * Scheduler element (SE) ids come from the adapter firmware as a 64-bit

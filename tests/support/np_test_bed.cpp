@@ -53,7 +53,11 @@ void Fixture::SetUp()
             }
         }
     }
-    if (opt_.queue || opt_.queue_registry) {
+    if (opt_.register_vports && opt_.load != Load::module) {
+        ADD_FAILURE() << "register_vports needs Load::module";
+        return;
+    }
+    if (!opt_.register_vports && (opt_.queue || opt_.queue_registry)) {
         for (auto &p : pfs_) {
             if (opt_.queue_registry) {
                 request_queue(*p);
@@ -171,6 +175,15 @@ Pf &Fixture::add_pf(uint16_t slot, const np_emu::FunctionOptions &opt)
 void Fixture::close_pf(uint16_t slot, uint16_t vport)
 {
     DPP_PF_INFO_T info{slot, vport};
+    if (opt_.register_vports) {
+        for (auto &p : pfs_) {
+            if (p->pf.slot == slot && p->pf.vport == vport && p->registered) {
+                release_queue(*p);
+                take_down_pf(*p);
+            }
+        }
+        return;
+    }
     EXPECT_EQ(dpp_dev_pcie_channel_del(&info), DPP_OK);
     for (auto &p : pfs_) {
         if (p->pf.slot == slot && p->pf.vport == vport) {
@@ -186,6 +199,10 @@ void Fixture::bring_up_pf(Pf &p)
     if (opt_.load == Load::none) {
         return;
     }
+    if (opt_.register_vports) {
+        register_pf(p);
+        return;
+    }
     DPP_STATUS rc = dpp_dev_pcie_channel_add(&p.pf, p.fn->dev());
     EXPECT_EQ(rc, DPP_OK);
     p.channel = rc == DPP_OK;
@@ -196,8 +213,35 @@ void Fixture::bring_up_pf(Pf &p)
     }
 }
 
+// The PF through the main driver's first call; its queue and block as the
+// registration made them.
+void Fixture::register_pf(Pf &p)
+{
+    DPP_STATUS rc = dpp_vport_register(&p.pf, p.fn->dev());
+    EXPECT_EQ(rc, DPP_OK) << "registering slot " << p.pf.slot << " vport 0x" << std::hex << p.pf.vport;
+    if (rc != DPP_OK) {
+        return;
+    }
+    p.registered = true;
+    p.channel = true;
+    EXPECT_EQ(dpp_dev_get(&p.pf, &p.dev), DPP_OK);
+    EXPECT_EQ(dpp_dtb_queue_id_get(&p.dev, &p.q), DPP_OK);
+    EXPECT_EQ(dpp_dtb_queue_dma_mem_get(&p.dev, p.q, &p.block), DPP_OK);
+    p.has_queue = true;
+    p.registry = true;
+}
+
 void Fixture::take_down_pf(Pf &p)
 {
+    if (p.registered) {
+        EXPECT_EQ(dpp_vport_unregister(&p.pf), DPP_OK)
+            << "unregistering slot " << p.pf.slot << " vport 0x" << std::hex << p.pf.vport;
+        p.registered = false;
+        p.channel = false;
+        p.has_queue = false;
+        p.registry = false;
+        return;
+    }
     if (p.channel) {
         EXPECT_EQ(dpp_dev_pcie_channel_del(&p.pf), DPP_OK);
         p.channel = false;
@@ -249,6 +293,10 @@ void Fixture::release_queue(Pf &p)
     bed().dtb_release(slot, p.q, 64);
     EXPECT_EQ(bed().dtb_pending(slot, p.q), 0u);
     bed().force_dtb_free_count(slot, p.q, -1);
+    if (p.registered) {
+        /* the unregistration gives the queue and its block back */
+        return;
+    }
     if (p.registry) {
         EXPECT_EQ(dpp_dtb_queue_release(&p.dev, DPP_DTB_QUEUE_NAME, p.q), DPP_OK);
     } else {

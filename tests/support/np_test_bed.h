@@ -63,12 +63,16 @@
 //     still mapped, no DMA allocation left.
 // Finally the platform's failure injection (kmalloc, netlink) is switched off.
 //
-// Vport registration: once dpp_vport_register exists, a PF is to be brought
-// up by it (channel, DTB manager, queue and DMA block in one call) and taken
-// down by dpp_vport_unregister.  bring_up_pf() with bind_queue(), and
-// take_down_pf() with release_queue(), are the one place that changes: a
-// `register_vports` option choosing between the two keeps every suite's
-// parameters as they are.
+//   register_vports every PF is brought up by dpp_vport_register (channel,
+//                DTB manager, the slot's flow resources, a queue with its
+//                DMA block and dump-address registry, the vport manager in
+//                one call; PFs a test adds with add_pf() too) and taken down
+//                by dpp_vport_unregister, which expects success.  queue(i)
+//                and block(i) are the queue registration gave.  Needs
+//                Load::module (the unload tears the table engines down);
+//                `dtb_manager`, `queue` and `queue_registry` are implied and
+//                ignored.  A PF whose registration failed is left as the
+//                call left it (nothing to take down).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -115,6 +119,7 @@ struct BedOptions {
     bool dtb_manager = false;
     bool queue = false;
     bool queue_registry = false;
+    bool register_vports = false;
     std::optional<np_emu::DtbTiming> timing = std::nullopt;
     const char *netlink_path = nullptr;
 };
@@ -126,6 +131,7 @@ struct Pf {
     DPP_PF_INFO_T pf{};
     DPP_DEV_T dev{};
     bool channel = false;                 // channel added and not deleted
+    bool registered = false;              // dpp_vport_register succeeded, not yet unregistered
     bool has_queue = false;               // queue granted and bound
     bool registry = false;                // requested with its dump-address registry
     uint32_t q = 0;
@@ -161,13 +167,15 @@ protected:
 
     // A PF added by the test: function `func` of endpoint `epid` on `slot`,
     // vport epid << 12 | func << 8, brought up like the set-up's PFs (channel,
-    // DTB manager if the bed has them; no queue).  Failures are reported,
+    // DTB manager if the bed has them; no queue; registered with
+    // register_vports).  Failures are reported,
     // not fatal.  The fixture takes it down at teardown unless close_pf()
     // did.
     Pf &add_pf(uint16_t slot, uint8_t epid, uint8_t func);
     Pf &add_pf(uint16_t slot, const np_emu::FunctionOptions &opt);
     // Deletes the channel of the PF (slot, vport) now, expecting success
-    // (also for a channel the test added itself).
+    // (also for a channel the test added itself); with register_vports,
+    // unregisters the PF instead.
     void close_pf(uint16_t slot, uint16_t vport);
 
     // The module's switches back to their load values: print level and
@@ -202,6 +210,7 @@ private:
     void request_queue(Pf &p);
     void release_queue(Pf &p);
     void take_down_pf(Pf &p);
+    void register_pf(Pf &p);
 
     BedOptions opt_;
     std::optional<np_emu::Bed> bed_;

@@ -1,8 +1,12 @@
 /*
- * Flow lifecycle: per-slot set-up flags.
+ * Flow lifecycle: per-slot set-up flags and the slot's flow resources from
+ * the table plan.
  */
 #include "dpp_drv_init.h"
 
+#include "dpp_apt_se.h"
+#include "dpp_drv_plan.h"
+#include "dpp_hash.h"
 #include "vexa_comm_libc.h"
 
 extern "C" {
@@ -28,6 +32,110 @@ DPP_STATUS dpp_flow_init_status_set(DPP_DEV_T *dev, uint32_t status)
         return rc;
     }
     dpp_flow_init_status[slot] = status;
+    return DPP_OK;
+}
+
+/*
+ * The hash mirror, the search-engine configuration and the hash mutexes of
+ * the slot, and its flag.  Descriptors, callback records and the ACL
+ * configuration are the same for every slot and stay.
+ */
+DPP_STATUS dpp_flow_res_release(DPP_DEV_T *dev)
+{
+    if (dev == nullptr) {
+        return VEXA_ERR_POINT_NULL();
+    }
+    uint32_t dev_id = dev->device_id;
+    uint32_t slot = dev->pcie_channel.slot;
+    if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, slot, 0, DPP_DEV_SLOT_MAX - 1)) {
+        return rc;
+    }
+    /* a slot whose configuration never came has no mirror to release */
+    if (dpp_apt_get_se_cfg(dev) != nullptr) {
+        if (DPP_STATUS rc = dpp_hash_soft_uninstall(dev)) {
+            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_hash_soft_uninstall");
+        }
+    }
+    if (DPP_STATUS rc = dpp_apt_hash_global_res_uninit(dev)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_hash_global_res_uninit");
+    }
+    dpp_flow_init_status[slot] = 0;
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_flow_init(DPP_DEV_T *dev)
+{
+    if (dev == nullptr) {
+        return VEXA_ERR_POINT_NULL();
+    }
+    uint32_t dev_id = dev->device_id;
+    uint32_t slot = dev->pcie_channel.slot;
+    if (slot < DPP_DEV_SLOT_MAX && dpp_flow_init_status[slot] == 1) {
+        return DPP_OK;
+    }
+    VEXA_COMM_PRINT("[%s] slot:%d start.\n", __func__, slot);
+
+    /* what this call built goes again, so that the flag's 0 means "nothing here" */
+    auto undo = [&](DPP_STATUS rc, const char *callee) {
+        (void)VEXA_DEV_ERR_CALLEE(dev_id, rc, callee);
+        if (DPP_STATUS rel = dpp_flow_res_release(dev)) {
+            (void)VEXA_DEV_ERR_CALLEE(dev_id, rel, "dpp_flow_res_release");
+        }
+        return rc;
+    };
+
+    if (DPP_STATUS rc = dpp_apt_hash_global_res_init(dev)) {
+        return undo(rc, "dpp_apt_hash_global_res_init");
+    }
+    if (DPP_STATUS rc = dpp_apt_hash_func_res_init(dev, g_hashTable.func_num, g_hashTable.func)) {
+        return undo(rc, "dpp_apt_hash_func_res_init");
+    }
+    if (DPP_STATUS rc = dpp_apt_hash_bulk_res_init(dev, g_hashTable.bulk_num, g_hashTable.bulk)) {
+        return undo(rc, "dpp_apt_hash_bulk_res_init");
+    }
+    if (DPP_STATUS rc = dpp_apt_hash_tbl_res_init(dev, g_hashTable.ser_num, g_hashTable.ser)) {
+        return undo(rc, "dpp_apt_hash_tbl_res_init");
+    }
+    if (DPP_STATUS rc = dpp_apt_eram_res_init(dev, g_eRamTable.tbl_num, g_eRamTable.eram)) {
+        return undo(rc, "dpp_apt_eram_res_init");
+    }
+    if (DPP_STATUS rc = dpp_apt_acl_res_init(dev, g_aclTable.tbl_num, g_aclTable.acl)) {
+        return undo(rc, "dpp_apt_acl_res_init");
+    }
+    if (DPP_STATUS rc = dpp_flow_init_status_set(dev, 1)) {
+        return undo(rc, "dpp_flow_init_status_set");
+    }
+    VEXA_COMM_PRINT("[%s] success.\n", __func__);
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_flow_uninit(DPP_DEV_T *dev)
+{
+    if (dev == nullptr) {
+        return VEXA_ERR_POINT_NULL();
+    }
+    uint32_t dev_id = dev->device_id;
+    uint32_t last_flag = 0;
+    if (DPP_STATUS rc = dpp_dev_last_check(dev, &last_flag)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dev_last_check");
+    }
+    uint32_t slot = dev->pcie_channel.slot;
+    if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, slot, 0, DPP_DEV_SLOT_MAX - 1)) {
+        return rc;
+    }
+    VEXA_COMM_PRINT("[%s] slot[%d] last_flag[%d] start.\n", __func__, slot, last_flag);
+    if (last_flag == 1) {
+        if (dpp_apt_get_se_cfg(dev) != nullptr) {
+            if (DPP_STATUS rc = dpp_hash_soft_uninstall(dev)) {
+                return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_hash_soft_uninstall");
+            }
+        }
+        if (DPP_STATUS rc = dpp_apt_hash_global_res_uninit(dev)) {
+            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_hash_global_res_uninit");
+        }
+        dpp_flow_init_status[slot] = 0;
+    }
+    VEXA_COMM_PRINT("[%s] slot[%d] success.\n", __func__, slot);
     return DPP_OK;
 }
 

@@ -10,7 +10,11 @@
  */
 #include "dpp_np_init.h"
 
+#if __has_include("dpp_acl.h")
+#include "dpp_acl.h"
+#endif
 #include "dpp_agent_channel.h"
+#include "dpp_apt_se.h"
 #include "dpp_cmd_init.h"
 #include "dpp_dev.h"
 #include "dpp_drv_init.h"
@@ -133,10 +137,17 @@ DPP_STATUS dpp_np_online_uninstall(void)
     if (DPP_STATUS rc = dpp_hash_tbl_clr(k_np_dev_id)) {
         (void)VEXA_ERR_CALLEE(rc, "dpp_hash_tbl_clr");
     }
-    /*
-     * TODO(acl):  dpp_acl_res_destroy(0)
-     * logged by name on failure, the rest still run.
-     */
+#if __has_include("dpp_acl.h")
+    if (DPP_STATUS rc = dpp_acl_res_destroy(k_np_dev_id)) {
+        (void)VEXA_ERR_CALLEE(rc, "dpp_acl_res_destroy");
+    }
+#endif
+    /* the table adapter's records go with the tables: a later load starts
+     * from none, as a fresh module would */
+    dpp_apt_acl_cfg_reset();
+    if (DPP_STATUS rc = dpp_apt_se_callback_init(k_np_dev_id)) {
+        (void)VEXA_ERR_CALLEE(rc, "dpp_apt_se_callback_init");
+    }
     if (DPP_STATUS rc = dpp_dtb_mgr_destory_all()) {
         (void)VEXA_ERR_CALLEE(rc, "dpp_dtb_mgr_destory_all");
     }

@@ -1,0 +1,133 @@
+/*
+ * Vport manager and vport table.
+ *
+ * A vport id names the calling function: bits 14..12 the PCIe endpoint,
+ * bit 11 set for a VF, bits 10..8 the PF number, bits 7..0 the VF number
+ * (bit 15 is not part of it).  Every per-function table is indexed by the
+ * 11-bit vqm_vfid derived here; every PF (with its VFs) has one manager
+ * holding a mutex per SDT number and the membership images of its
+ * broadcast, multicast and promiscuous tables.
+ *
+ * A table operation on behalf of any vport of a PF holds that PF's
+ * table_lock[sdt_no] for its whole read-modify-write, and never two of
+ * them at once.
+ */
+#ifndef DPP_TBL_VPORT_H
+#define DPP_TBL_VPORT_H
+
+#include "dpp_dev.h"
+
+#define DPP_VPORT_SLOT_NUM 64u
+#define DPP_VPORT_CHANNEL_NUM 64u          /* PF index 0..63 */
+#define DPP_VPORT_TABLE_LOCK_NUM 256u      /* one per SDT number */
+#define DPP_VPORT_MC_INFO_NUM 1028u        /* multicast MACs a PF can hold */
+#define DPP_VPORT_BITMAP_WORDS 4u          /* 256 VF bits */
+#define DPP_VPORT_ATTR_NUM 45u             /* attribute ids 0..44 */
+#define DPP_VPORT_ATTR_MAX 44u
+#define DPP_VPORT_PF_VQM_VFID_BASE 0x480u  /* PF function indices 1152..1215 */
+#define DPP_VPORT_PARENT_MASK 0x7700u      /* endpoint and PF bits */
+#define DPP_VPORT_MC_BITMAP_VPORTS 64u
+
+/* ---- derived indices (bit 15 of the vport takes no part) ---- */
+/* The PF's function index, whatever bit 11 says. */
+constexpr uint32_t dpp_vport_pf_vqm_vfid(uint32_t vport)
+{
+    return DPP_VPORT_PF_VQM_VFID_BASE | (((vport >> 12) << 3) & 0x3Fu) | ((vport >> 8) & 0x7u);
+}
+/* A VF: endpoint x 256 + VF number (not reduced further); a PF: its PF index. */
+constexpr uint32_t dpp_vport_vqm_vfid(uint32_t vport)
+{
+    return (vport & DPP_VPORT_VF_FLAG) != 0 ? ((((vport >> 12) << 8) & 0x7FFu) | (vport & 0xFFu))
+                                            : dpp_vport_pf_vqm_vfid(vport);
+}
+/* The manager of the vport's PF: endpoint x 8 + PF number. */
+constexpr uint32_t dpp_vport_channel_id(uint32_t vport)
+{
+    return ((vport >> 9) & 0x38u) | ((vport >> 8) & 0x7u);
+}
+constexpr uint32_t dpp_vport_parent(uint32_t vport)
+{
+    return vport & DPP_VPORT_PARENT_MASK;
+}
+static_assert(dpp_vport_vqm_vfid(0x0000) == 0x480 && dpp_vport_channel_id(0x0000) == 0);
+static_assert(dpp_vport_vqm_vfid(0x1300) == 0x48B && dpp_vport_vqm_vfid(0x1B05) == 0x105 &&
+              dpp_vport_channel_id(0x1B05) == 11 && dpp_vport_parent(0x1B05) == 0x1300 &&
+              dpp_vport_pf_vqm_vfid(0x1B05) == 0x48B);
+static_assert(dpp_vport_vqm_vfid(0x9300) == dpp_vport_vqm_vfid(0x1300), "bit 15 takes no part");
+
+/* ---- the per-PF manager ---- */
+typedef struct dpp_vport_bc_info_t {
+    uint64_t bc_bitmap[DPP_VPORT_BITMAP_WORDS];
+} dpp_vport_bc_info_t;
+
+typedef struct dpp_vport_bc_table_t {
+    dpp_vport_bc_info_t bc_info;
+} dpp_vport_bc_table_t;
+
+typedef struct dpp_vport_mc_info_t {
+    uint32_t is_valid;
+    uint8_t mac[6];
+    uint32_t mc_pf_enable;
+    uint64_t mc_bitmap[DPP_VPORT_BITMAP_WORDS];
+} dpp_vport_mc_info_t;
+static_assert(sizeof(dpp_vport_mc_info_t) == 48);
+
+typedef struct dpp_vport_mc_table_t {
+    dpp_vport_mc_info_t *mc_info;      /* DPP_VPORT_MC_INFO_NUM records, owned */
+} dpp_vport_mc_table_t;
+
+typedef struct dpp_vport_promisc_info_t {
+    uint32_t pf_enable;
+    uint64_t bitmap[DPP_VPORT_BITMAP_WORDS];
+} DPP_VPORT_PROMISC_INFO_T;
+
+typedef struct dpp_vport_promisc_table_t {
+    DPP_VPORT_PROMISC_INFO_T promisc_info;
+} DPP_VPORT_PROMISC_TABLE_T;
+
+typedef struct dpp_vport_mgr_t {
+    dpp_vport_bc_table_t bc_table;              /* under table_lock of the broadcast table */
+    dpp_vport_mc_table_t mc_table;              /* under table_lock of the multicast table */
+    DPP_VPORT_PROMISC_TABLE_T uc_promisc_table; /* under table_lock of the unicast promiscuous table */
+    DPP_VPORT_PROMISC_TABLE_T mc_promisc_table; /* under table_lock of the multicast promiscuous table */
+    VEXA_MUTEX_T *table_lock[DPP_VPORT_TABLE_LOCK_NUM];   /* table sdt_no, for the PF and its VFs; owned */
+} dpp_vport_mgr_t;
+
+extern "C" {
+/* Slot x channel (PF index); zero until the PF registers. */
+extern dpp_vport_mgr_t g_vport_mgr[DPP_VPORT_SLOT_NUM][DPP_VPORT_CHANNEL_NUM];
+
+/* ---- manager ---- */
+/*
+ * The PF's manager: the multicast image and a mutex per SDT number.  A
+ * failure releases what the call had made (the manager is left zero)
+ * before its status is returned.
+ */
+[[nodiscard]] DPP_STATUS dpp_vport_mgr_init(DPP_PF_INFO_T *pf_info);
+/* Releases whatever the manager holds (null locks are skipped) and zeroes
+ * it; the first failure is returned. */
+[[nodiscard]] DPP_STATUS dpp_vport_mgr_release(DPP_PF_INFO_T *pf_info);
+[[nodiscard]] DPP_STATUS dpp_vport_table_lock(DPP_PF_INFO_T *pf_info, uint32_t sdt_no, VEXA_MUTEX_T **table_lock);
+[[nodiscard]] DPP_STATUS dpp_vport_table_unlock(DPP_PF_INFO_T *pf_info, uint32_t sdt_no);
+[[nodiscard]] DPP_STATUS dpp_vport_bc_table_get(DPP_PF_INFO_T *pf_info, dpp_vport_bc_table_t **out);
+[[nodiscard]] DPP_STATUS dpp_vport_mc_table_get(DPP_PF_INFO_T *pf_info, dpp_vport_mc_table_t **out);
+[[nodiscard]] DPP_STATUS dpp_vport_uc_promisc_table_get(DPP_PF_INFO_T *pf_info, DPP_VPORT_PROMISC_TABLE_T **out);
+[[nodiscard]] DPP_STATUS dpp_vport_mc_promisc_table_get(DPP_PF_INFO_T *pf_info, DPP_VPORT_PROMISC_TABLE_T **out);
+
+/*
+ * The vport behind a vqm_vfid found in a table of pf_vport's PF: below the
+ * PF range, the VF of that function index (its endpoint taken from the
+ * index, PF bits from pf_vport); otherwise pf_vport itself.
+ */
+[[nodiscard]] DPP_STATUS dpp_vport_get_by_vqm_vfid(uint16_t pf_vport, uint32_t vqm_vfid, uint16_t *vport);
+/* The VF vports of one 64-bit member word (vport holds 64 entries). */
+[[nodiscard]] DPP_STATUS dpp_vport_get_by_mc_bitmap(uint16_t pf_vport, uint32_t group_id, uint64_t mc_bitmap,
+                                                    uint16_t *vport, uint32_t *p_vport_num);
+[[nodiscard]] DPP_STATUS dpp_data_print(uint8_t *data, uint32_t len);
+
+/* Printable name of vport attribute attr; null above 44. */
+extern const char *const g_vport_table_attr_name[DPP_VPORT_ATTR_NUM];
+const char *dpp_vport_table_attr_name_get(uint32_t attr);
+}
+
+#endif /* DPP_TBL_VPORT_H */
