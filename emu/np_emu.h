@@ -108,7 +108,7 @@ struct FunctionOptions {
     uint8_t func_num = 0;
     uint16_t pcie_id = 0;         // 0: ((epid + 1) << 8) | func_num
     bool vendor_id_cap = true;    // the type-5 vendor capability carrying the id
-    std::string name = {};        // "" : derived ("0000:<0x3b + slot>:00.<func>")
+    std::string name = {};        // "" : derived ("0000:<0x3b + slot>:<epid>.<func>")
 };
 
 // ---- coherent DMA and the DTB engine -------------------------------------------------

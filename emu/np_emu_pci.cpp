@@ -41,7 +41,8 @@ PciFunctionModel::PciFunctionModel(Log &log, uint16_t slot, uint8_t index, uint3
 {
     if (opt.name.empty()) {
         char buf[32];
-        std::snprintf(buf, sizeof(buf), "0000:%02x:00.%u", 0x3b + slot, opt.func_num & 7u);
+        // one PCI device per endpoint, its PFs the device's functions
+        std::snprintf(buf, sizeof(buf), "0000:%02x:%02x.%u", 0x3b + slot, opt.epid & 7u, opt.func_num & 7u);
         name_ = buf;
     } else {
         name_ = opt.name;

@@ -72,6 +72,10 @@ DPP_STATUS dpp_vport_create(DPP_PF_INFO_T *pf_info);
 DPP_STATUS dpp_vport_create_by_vqm_vfid(DPP_PF_INFO_T *pf_info, uint32_t vqm_vfid);
 DPP_STATUS dpp_vport_delete(DPP_PF_INFO_T *pf_info);
 DPP_STATUS dpp_vport_attr_set(DPP_PF_INFO_T *pf_info, uint32_t attr, uint32_t value);
+/* The whole entry (the record of the entry layouts, one 32-bit field per
+ * attribute in id order); 0x1205 when the vport has no entry. */
+struct crvx_sriov_vport_t;
+DPP_STATUS dpp_vport_attr_get(DPP_PF_INFO_T *pf_info, struct crvx_sriov_vport_t *port_attr_entry);
 DPP_STATUS dpp_vport_rx_flow_hash_set(DPP_PF_INFO_T *pf_info, uint32_t hash_mode);
 DPP_STATUS dpp_vport_hash_funcs_set(DPP_PF_INFO_T *pf_info, uint8_t funcs);
 DPP_STATUS dpp_vport_egress_meter_en_set(DPP_PF_INFO_T *pf_info, uint8_t enable);

@@ -15,7 +15,9 @@
 #ifndef DPP_TBL_VPORT_H
 #define DPP_TBL_VPORT_H
 
+#include "dpp_api.h"
 #include "dpp_dev.h"
+#include "dpp_dtb.h"
 
 #define DPP_VPORT_SLOT_NUM 64u
 #define DPP_VPORT_CHANNEL_NUM 64u          /* PF index 0..63 */
@@ -128,6 +130,41 @@ extern dpp_vport_mgr_t g_vport_mgr[DPP_VPORT_SLOT_NUM][DPP_VPORT_CHANNEL_NUM];
 /* Printable name of vport attribute attr; null above 44. */
 extern const char *const g_vport_table_attr_name[DPP_VPORT_ATTR_NUM];
 const char *dpp_vport_table_attr_name_get(uint32_t attr);
+}
+
+/*
+ * The shape of one table operation for a caller whose device handle the
+ * export has looked up: the PF's DTB queue, the PF's lock of table sdt_no,
+ * then op(queue) holding it.  op traces its own failure; the lock is let go
+ * on every way out (a failing unlock after a failed op is traced with the
+ * position that locked), and the unlock's status is the result of a
+ * successful op.  Failures of the queue lookup and the lock are traced
+ * naming them, at the export's site.
+ */
+template <typename Op>
+[[nodiscard]] static DPP_STATUS dpp_vport_table_op(DPP_PF_INFO_T *pf_info, DPP_DEV_T *dev, uint32_t sdt_no,
+                                                   const DppApiSite &at, Op op)
+{
+    uint32_t dev_id = dev->device_id;
+    uint32_t queue = 0;
+    if (DPP_STATUS rc = dpp_dtb_queue_id_get(dev, &queue)) {
+        return vexa_check::callee(dev_id, true, "VEXA", rc, at.file, at.line, at.func, "dpp_dtb_queue_id_get");
+    }
+    VEXA_MUTEX_T *p_lock = nullptr;
+    if (DPP_STATUS rc = dpp_vport_table_lock(pf_info, sdt_no, &p_lock)) {
+        return vexa_check::callee(dev_id, true, "VEXA", rc, at.file, at.line, at.func, "dpp_vport_table_lock");
+    }
+    if (p_lock == nullptr) {
+        return vexa_check::point_null(dev_id, true, "VEXA", at.file, at.line, at.func);
+    }
+    if (DPP_STATUS rc = op(queue)) {
+        if (vexa_comm_mutex_unlock(p_lock) != DPP_OK) {
+            VEXA_COMM_TRACE_ERROR("File: [%s],Function:[%s],Line:%u mutex unlock failed!-->Return ERROR\n", at.file,
+                                  at.func, static_cast<uint32_t>(at.line));
+        }
+        return rc;
+    }
+    return dpp_vport_table_unlock(pf_info, sdt_no);
 }
 
 #endif /* DPP_TBL_VPORT_H */

@@ -3,10 +3,14 @@
 //   np-host [--slots N] [--pfs N] [-q] [--socket PATH] [-c LINE]...
 //
 // Creates N adapters (slots 0..N-1) with the given number of physical
-// functions each, loads the module with the kernel log shown on stderr, runs
-// each -c line through the command shell and unloads; without -c it serves
-// the netlink socket (PATH, default /run/corvane10e_np.sock for root) for
-// np-cmd until SIGINT or SIGTERM, then unloads.  A -c line travels the same
+// functions each (1..64; PF k is vport ((k / 8) << 12) | ((k % 8) << 8):
+// endpoint k / 8, PF number k % 8), loads the module with the kernel log
+// shown on stderr and registers every PF (dpp_vport_register), runs each -c
+// line through the command shell, unregisters the PFs it registered and
+// unloads; without -c it serves the netlink socket (PATH, default
+// /run/corvane10e_np.sock for root) for np-cmd until SIGINT or SIGTERM,
+// then unregisters and unloads.  A PF whose registration fails is reported
+// and left out; the exit status is then 1.  A -c line travels the same
 // netlink path in-process: a request (message id 100) to the module's
 // socket, and its reply read from group 1.  The exit status is 0 only when
 // the load, every command and the unload succeeded and nothing leaked.
@@ -113,7 +117,7 @@ int main(int argc, char **argv)
                 return 2;
             }
         } else if (std::strcmp(argv[i], "--pfs") == 0 && i + 1 < argc) {
-            if (!parse_count(argv[++i], 1, 8, &pfs)) {
+            if (!parse_count(argv[++i], 1, 64, &pfs)) {
                 usage();
                 return 2;
             }
@@ -138,13 +142,21 @@ int main(int argc, char **argv)
     int status = 0;
     {
         np_emu::Bed bed;
+        struct HostPf {
+            DPP_PF_INFO_T info;
+            vxp_pci_dev_t *dev;
+            bool registered;
+        };
+        std::vector<HostPf> host_pfs;
         for (int s = 0; s < slots; s++) {
-            for (int f = 0; f < pfs; f++) {
+            for (int k = 0; k < pfs; k++) {
                 np_emu::FunctionOptions opt;
-                opt.epid = 0;
-                opt.func_num = static_cast<uint8_t>(f);
+                opt.epid = static_cast<uint8_t>(k / 8);
+                opt.func_num = static_cast<uint8_t>(k % 8);
                 np_emu::PciFunction &fn = bed.add_function(static_cast<uint16_t>(s), opt);
-                std::fprintf(stderr, "np-host: slot %d pf %d: %s pcie_id 0x%04x\n", s, f,
+                uint16_t vport = static_cast<uint16_t>(((k / 8) << 12) | ((k % 8) << 8));
+                host_pfs.push_back({{static_cast<uint16_t>(s), vport}, fn.dev(), false});
+                std::fprintf(stderr, "np-host: slot %d pf %d vport 0x%04x: %s pcie_id 0x%04x\n", s, k, vport,
                              vxp_pci_name(fn.dev()), fn.pcie_id());
             }
         }
@@ -170,6 +182,22 @@ int main(int argc, char **argv)
             vxp_user_netlink_set_tap(nullptr, nullptr);
             return 1;
         }
+        size_t registered = 0;
+        for (HostPf &p : host_pfs) {
+            DPP_STATUS reg = dpp_vport_register(&p.info, p.dev);
+            if (reg != DPP_NP_RC_OK) {
+                std::fprintf(stderr, "np-host: slot %u vport 0x%04x (%s): registration failed: 0x%x\n",
+                             static_cast<unsigned>(p.info.slot), static_cast<unsigned>(p.info.vport),
+                             vxp_pci_name(p.dev), reg);
+                status = 1;
+                continue;
+            }
+            p.registered = true;
+            registered++;
+            std::fprintf(stderr, "np-host: slot %u vport 0x%04x (%s): registered\n",
+                         static_cast<unsigned>(p.info.slot), static_cast<unsigned>(p.info.vport), vxp_pci_name(p.dev));
+        }
+        std::fprintf(stderr, "np-host: %zu of %zu PFs registered\n", registered, host_pfs.size());
         if (lines.empty()) {
             std::fprintf(stderr, "np-host: loaded; serving %s until SIGINT\n", socket_path.c_str());
             int sig = 0;
@@ -180,6 +208,21 @@ int main(int argc, char **argv)
                     status = 1;
                 }
             }
+        }
+        // the main driver's last calls, last PF first
+        for (auto it = host_pfs.rbegin(); it != host_pfs.rend(); ++it) {
+            if (!it->registered) {
+                continue;
+            }
+            DPP_STATUS unreg = dpp_vport_unregister(&it->info);
+            if (unreg != DPP_NP_RC_OK) {
+                std::fprintf(stderr, "np-host: slot %u vport 0x%04x: unregistration failed: 0x%x\n",
+                             static_cast<unsigned>(it->info.slot), static_cast<unsigned>(it->info.vport), unreg);
+                status = 1;
+            }
+        }
+        if (registered != 0) {
+            std::fprintf(stderr, "np-host: %zu PFs unregistered\n", registered);
         }
         dpp_np_exit();
         vxp_user_netlink_set_tap(nullptr, nullptr);
@@ -193,7 +236,9 @@ int main(int argc, char **argv)
                          g_vexa_malloc_num - malloc_start);
             status = 1;
         }
-        for (const auto &v : bed.violations()) {
+        // protocol breaches, and whatever the module left behind (BAR
+        // mappings, DMA memory)
+        for (const auto &v : bed.teardown_check()) {
             std::fprintf(stderr, "np-host: hardware protocol violation: %s\n", v.c_str());
             status = 1;
         }

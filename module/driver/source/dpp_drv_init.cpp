@@ -76,34 +76,34 @@ DPP_STATUS dpp_flow_init(DPP_DEV_T *dev)
     VEXA_COMM_PRINT("[%s] slot:%d start.\n", __func__, slot);
 
     /* what this call built goes again, so that the flag's 0 means "nothing here" */
-    auto undo = [&](DPP_STATUS rc, const char *callee) {
-        (void)VEXA_DEV_ERR_CALLEE(dev_id, rc, callee);
+    const char *const fn = __func__;
+    auto undo = [&](DPP_STATUS rc) {
         if (DPP_STATUS rel = dpp_flow_res_release(dev)) {
-            (void)VEXA_DEV_ERR_CALLEE(dev_id, rel, "dpp_flow_res_release");
+            (void)vexa_check::callee(dev_id, true, "VEXA", rel, __FILE__, __LINE__, fn, "dpp_flow_res_release");
         }
         return rc;
     };
 
     if (DPP_STATUS rc = dpp_apt_hash_global_res_init(dev)) {
-        return undo(rc, "dpp_apt_hash_global_res_init");
+        return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_hash_global_res_init"));
     }
     if (DPP_STATUS rc = dpp_apt_hash_func_res_init(dev, g_hashTable.func_num, g_hashTable.func)) {
-        return undo(rc, "dpp_apt_hash_func_res_init");
+        return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_hash_func_res_init"));
     }
     if (DPP_STATUS rc = dpp_apt_hash_bulk_res_init(dev, g_hashTable.bulk_num, g_hashTable.bulk)) {
-        return undo(rc, "dpp_apt_hash_bulk_res_init");
+        return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_hash_bulk_res_init"));
     }
     if (DPP_STATUS rc = dpp_apt_hash_tbl_res_init(dev, g_hashTable.ser_num, g_hashTable.ser)) {
-        return undo(rc, "dpp_apt_hash_tbl_res_init");
+        return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_hash_tbl_res_init"));
     }
     if (DPP_STATUS rc = dpp_apt_eram_res_init(dev, g_eRamTable.tbl_num, g_eRamTable.eram)) {
-        return undo(rc, "dpp_apt_eram_res_init");
+        return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_eram_res_init"));
     }
     if (DPP_STATUS rc = dpp_apt_acl_res_init(dev, g_aclTable.tbl_num, g_aclTable.acl)) {
-        return undo(rc, "dpp_apt_acl_res_init");
+        return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_acl_res_init"));
     }
     if (DPP_STATUS rc = dpp_flow_init_status_set(dev, 1)) {
-        return undo(rc, "dpp_flow_init_status_set");
+        return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_flow_init_status_set"));
     }
     VEXA_COMM_PRINT("[%s] success.\n", __func__);
     return DPP_OK;

@@ -18,32 +18,10 @@
 
 namespace {
 
-/*
- * The layout pairs through one calling shape each: the adapter calls every
- * table's functions with an untyped record and its own image buffer.
- */
-template <auto F>
-DPP_STATUS dpp_plan_eram(void *pData, uint32_t *buf)
-{
-    return static_cast<DPP_STATUS>(F(pData, buf));
-}
-
-template <auto F>
-DPP_STATUS dpp_plan_hash(void *pData, DPP_HASH_ENTRY *pEntry)
-{
-    return static_cast<DPP_STATUS>(F(pData, pEntry));
-}
-
-template <auto F>
-DPP_STATUS dpp_plan_acl(void *pData, struct dpp_acl_entry_ex_t *pEntry)
-{
-    return static_cast<DPP_STATUS>(F(pData, pEntry));
-}
-
 #if DPP_PLAN_HAVE_LAYOUTS
-#define DPP_PLAN_ERAM_FUNCS(name) &dpp_plan_eram<dpp_apt_set_##name##_data>, &dpp_plan_eram<dpp_apt_get_##name##_data>
-#define DPP_PLAN_HASH_FUNCS(name) &dpp_plan_hash<dpp_apt_set_##name##_data>, &dpp_plan_hash<dpp_apt_get_##name##_data>
-#define DPP_PLAN_ACL_FUNCS(name) &dpp_plan_acl<dpp_apt_set_##name##_data>, &dpp_plan_acl<dpp_apt_get_##name##_data>
+#define DPP_PLAN_ERAM_FUNCS(name) &dpp_apt_set_##name##_data, &dpp_apt_get_##name##_data
+#define DPP_PLAN_HASH_FUNCS(name) &dpp_apt_set_##name##_data, &dpp_apt_get_##name##_data
+#define DPP_PLAN_ACL_FUNCS(name) &dpp_apt_set_##name##_data, &dpp_apt_get_##name##_data
 #else
 #define DPP_PLAN_ERAM_FUNCS(name) nullptr, nullptr
 #define DPP_PLAN_HASH_FUNCS(name) nullptr, nullptr

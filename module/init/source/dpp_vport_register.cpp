@@ -95,38 +95,37 @@ DPP_STATUS dpp_vport_register(DPP_PF_INFO_T *pf_info, struct vxp_pci_dev *p_dev)
     DPP_DEV_T dev = {};
     VportRegStep done = VportRegStep::none;
     bool flow_created = false;
-    auto fail = [&](DPP_STATUS rc, const char *callee) {
-        (void)VEXA_DEV_ERR_CALLEE(dev.device_id, rc, callee);
+    auto fail = [&](DPP_STATUS rc) {
         dpp_vport_register_undo(pf_info, &dev, done, flow_created);
         return rc;
     };
 
     if (DPP_STATUS rc = dpp_dev_pcie_channel_add(pf_info, p_dev)) {
-        return fail(rc, "dpp_dev_pcie_channel_add");
+        return fail(VEXA_DEV_ERR_CALLEE(dev.device_id, rc, "dpp_dev_pcie_channel_add"));
     }
     done = VportRegStep::channel;
     if (DPP_STATUS rc = dpp_dev_get(pf_info, &dev)) {
-        return fail(rc, "dpp_dev_get");
+        return fail(VEXA_DEV_ERR_CALLEE(dev.device_id, rc, "dpp_dev_get"));
     }
     done = VportRegStep::dev;
     if (DPP_STATUS rc = dpp_dtb_init(&dev)) {
-        return fail(rc, "dpp_dtb_init");
+        return fail(VEXA_DEV_ERR_CALLEE(dev.device_id, rc, "dpp_dtb_init"));
     }
     done = VportRegStep::dtb;
     flow_created = slot < DPP_DEV_SLOT_MAX && dpp_flow_init_status[slot] == 0;
     if (DPP_STATUS rc = dpp_flow_init(&dev)) {
         /* a failing flow set-up has taken down what it built */
         flow_created = false;
-        return fail(rc, "dpp_flow_init");
+        return fail(VEXA_DEV_ERR_CALLEE(dev.device_id, rc, "dpp_flow_init"));
     }
     done = VportRegStep::flow;
     if (DPP_STATUS rc = dpp_apt_dtb_res_init(&dev)) {
         /* a failing queue set-up has given back what it took */
-        return fail(rc, "dpp_apt_dtb_res_init");
+        return fail(VEXA_DEV_ERR_CALLEE(dev.device_id, rc, "dpp_apt_dtb_res_init"));
     }
     done = VportRegStep::dtb_res;
     if (DPP_STATUS rc = dpp_vport_mgr_init(pf_info)) {
-        return fail(rc, "dpp_vport_mgr_init");
+        return fail(VEXA_DEV_ERR_CALLEE(dev.device_id, rc, "dpp_vport_mgr_init"));
     }
     done = VportRegStep::mgr;
 

@@ -33,10 +33,10 @@
 
 /* Entry images the adapter hands to the packing functions. */
 #define DPP_APT_ERAM_IMAGE_WORDS 4u          /* 16 bytes, word 0 most significant */
-#define DPP_APT_HASH_KEY_BYTES HASH_KEY_MAX  /* header + 48 key bytes */
-#define DPP_APT_HASH_RST_BYTES HASH_RST_MAX
-#define DPP_APT_ACL_KEY_BYTES 80u
-#define DPP_APT_ACL_AS_BYTES 16u
+#define DPP_APT_HASH_KEY_BUFF_SIZE HASH_KEY_MAX  /* header + 48 key bytes */
+#define DPP_APT_HASH_RST_BUFF_SIZE HASH_RST_MAX
+#define DPP_APT_ACL_KEY_BUFF_SIZE 80u
+#define DPP_APT_ACL_AS_BUFF_SIZE 16u
 
 /* Queue DMA block of a vport: down ring at its start, dump ring behind it. */
 #define DPP_APT_DTB_DMA_SIZE 0x200800u        /* 2,099,200 bytes */
@@ -51,18 +51,19 @@ struct dpp_acl_entry_ex_t;
 /*
  * Packing and unpacking functions of the entry layouts: the caller's record
  * (untyped) and the table's image.  A direct table's image is four 32-bit
- * words, word 0 the most significant.
+ * words, word 0 the most significant.  (The entry layouts declare the same
+ * types beside their functions.)
  */
-typedef DPP_STATUS (*DPP_APT_ERAM_SET_FUNC)(void *pData, uint32_t *buf);
-typedef DPP_STATUS (*DPP_APT_ERAM_GET_FUNC)(void *pData, uint32_t *buf);
-typedef DPP_STATUS (*DPP_APT_DDR_SET_FUNC)(void *pData, uint32_t *buf);
-typedef DPP_STATUS (*DPP_APT_DDR_GET_FUNC)(void *pData, uint32_t *buf);
-typedef DPP_STATUS (*DPP_APT_HASH_SET_FUNC)(void *pData, DPP_HASH_ENTRY *pEntry);
-typedef DPP_STATUS (*DPP_APT_HASH_GET_FUNC)(void *pData, DPP_HASH_ENTRY *pEntry);
-typedef DPP_STATUS (*DPP_APT_LPM_SET_FUNC)(void *pData, void *pEntry);
-typedef DPP_STATUS (*DPP_APT_LPM_GET_FUNC)(void *pData, void *pEntry);
-typedef DPP_STATUS (*DPP_APT_ACL_SET_FUNC)(void *pData, struct dpp_acl_entry_ex_t *pEntry);
-typedef DPP_STATUS (*DPP_APT_ACL_GET_FUNC)(void *pData, struct dpp_acl_entry_ex_t *pEntry);
+typedef DPP_STATUS (*DPP_APT_ERAM_SET_FUNC)(const void *pData, uint32_t *buf);
+typedef DPP_STATUS (*DPP_APT_ERAM_GET_FUNC)(void *pData, const uint32_t *buf);
+typedef DPP_STATUS (*DPP_APT_DDR_SET_FUNC)(const void *pData, uint32_t *buf);
+typedef DPP_STATUS (*DPP_APT_DDR_GET_FUNC)(void *pData, const uint32_t *buf);
+typedef DPP_STATUS (*DPP_APT_HASH_SET_FUNC)(const void *pData, DPP_HASH_ENTRY *pEntry);
+typedef DPP_STATUS (*DPP_APT_HASH_GET_FUNC)(void *pData, const DPP_HASH_ENTRY *pEntry);
+typedef DPP_STATUS (*DPP_APT_LPM_SET_FUNC)(const void *pData, void *pEntry);
+typedef DPP_STATUS (*DPP_APT_LPM_GET_FUNC)(void *pData, const void *pEntry);
+typedef DPP_STATUS (*DPP_APT_ACL_SET_FUNC)(const void *pData, struct dpp_acl_entry_ex_t *pEntry);
+typedef DPP_STATUS (*DPP_APT_ACL_GET_FUNC)(void *pData, const struct dpp_acl_entry_ex_t *pEntry);
 
 /* ---- plan records -------------------------------------------------------------------- */
 typedef struct dpp_apt_eram_table_t {

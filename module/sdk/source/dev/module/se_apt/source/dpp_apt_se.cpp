@@ -386,36 +386,37 @@ DPP_STATUS dpp_apt_dtb_res_init(DPP_DEV_T *dev)
 
     /* from here on a failure gives back the block and then the queue */
     bool have_block = false;
-    auto undo = [&](DPP_STATUS rc, const char *callee) {
-        (void)VEXA_DEV_ERR_CALLEE(dev_id, rc, callee);
+    const char *const fn = __func__;
+    auto undo = [&](DPP_STATUS rc) {
         if (have_block) {
             if (DPP_STATUS rel = dpp_dtb_queue_dma_mem_release(dev, queue_id)) {
-                (void)VEXA_DEV_ERR_CALLEE(dev_id, rel, "dpp_dtb_queue_dma_mem_release");
+                (void)vexa_check::callee(dev_id, true, "VEXA", rel, __FILE__, __LINE__, fn,
+                                         "dpp_dtb_queue_dma_mem_release");
             }
         }
         if (DPP_STATUS rel = dpp_dtb_queue_release(dev, DPP_DTB_QUEUE_NAME, queue_id)) {
-            (void)VEXA_DEV_ERR_CALLEE(dev_id, rel, "dpp_dtb_queue_release");
+            (void)vexa_check::callee(dev_id, true, "VEXA", rel, __FILE__, __LINE__, fn, "dpp_dtb_queue_release");
         }
         return rc;
     };
 
     if (DPP_STATUS rc = dpp_dtb_queue_dma_mem_alloc(dev, queue_id, DPP_APT_DTB_DMA_SIZE)) {
-        return undo(rc, "dpp_dtb_queue_dma_mem_alloc");
+        return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_dma_mem_alloc"));
     }
     have_block = true;
     DTB_QUEUE_DMA_ADDR_INFO block = {};
     if (DPP_STATUS rc = dpp_dtb_queue_dma_mem_get(dev, queue_id, &block)) {
-        return undo(rc, "dpp_dtb_queue_dma_mem_get");
+        return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_dma_mem_get"));
     }
     if (DPP_STATUS rc = dpp_dtb_queue_down_table_addr_set(dev, queue_id, block.dma_phy_addr, block.dma_vir_addr)) {
-        return undo(rc, "dpp_dtb_queue_down_table_addr_set");
+        return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_down_table_addr_set"));
     }
     if (DPP_STATUS rc = dpp_dtb_queue_dump_table_addr_set(dev, queue_id, block.dma_phy_addr + DPP_APT_DTB_DUMP_OFFSET,
                                                           block.dma_vir_addr + DPP_APT_DTB_DUMP_OFFSET)) {
-        return undo(rc, "dpp_dtb_queue_dump_table_addr_set");
+        return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_dump_table_addr_set"));
     }
     if (DPP_STATUS rc = dpp_dtb_user_info_set(dev, queue_id, vport, 0)) {
-        return undo(rc, "dpp_dtb_user_info_set");
+        return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_user_info_set"));
     }
     return DPP_OK;
 }

@@ -51,11 +51,11 @@ DPP_STATUS dpp_apt_acl_res_init(DPP_DEV_T *dev, uint32_t tbl_num, const DPP_APT_
 
     bool build = g_apt_acl_ready == 0;
     /* a configuration built half way goes again, so that a later run starts clean */
-    auto undo = [&](DPP_STATUS rc, const char *callee) {
-        (void)VEXA_DEV_ERR_CALLEE(dev_id, rc, callee);
+    const char *const fn = __func__;
+    auto undo = [&](DPP_STATUS rc) {
         if (build) {
             if (DPP_STATUS d = dpp_acl_res_destroy(dev_id)) {
-                (void)VEXA_DEV_ERR_CALLEE(dev_id, d, "dpp_acl_res_destroy");
+                (void)vexa_check::callee(dev_id, true, "VEXA", d, __FILE__, __LINE__, fn, "dpp_acl_res_destroy");
             }
             dpp_apt_acl_cfg_reset();
         }
@@ -65,13 +65,13 @@ DPP_STATUS dpp_apt_acl_res_init(DPP_DEV_T *dev, uint32_t tbl_num, const DPP_APT_
     if (build) {
         if (DPP_STATUS rc = dpp_acl_cfg_init_ex(dev, &g_apt_acl_cfg, reinterpret_cast<void *>(uintptr_t{dev_id}), 1,
                                                 nullptr)) {
-            return undo(rc, "dpp_acl_cfg_init_ex");
+            return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_acl_cfg_init_ex"));
         }
     }
     for (uint32_t i = 0; i < tbl_num; i++) {
         const DPP_APT_ACL_TABLE_T &t = pAclTblRes[i];
         if (DPP_STATUS rc = dpp_sdt_tbl_write(dev, t.sdtNo, t.aclSdt.table_type, &t.aclSdt, DPP_SDT_OPER_ADD)) {
-            return undo(rc, "dpp_sdt_tbl_write");
+            return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_sdt_tbl_write"));
         }
         if (build) {
             uint32_t blocks[DPP_APT_ACL_BLOCK_NUM] = {};
@@ -82,11 +82,11 @@ DPP_STATUS dpp_apt_acl_res_init(DPP_DEV_T *dev, uint32_t tbl_num, const DPP_APT_
                                                     t.aclRes.entry_num, t.aclRes.pri_mode, t.aclSdt.etcam_key_mode,
                                                     t.aclSdt.as_rsp_mode, t.aclSdt.as_eram_baddr, t.aclRes.block_num,
                                                     blocks)) {
-                return undo(rc, "dpp_acl_tbl_init_ex");
+                return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_acl_tbl_init_ex"));
             }
         }
         if (DPP_STATUS rc = dpp_apt_set_callback(dev_id, t.sdtNo, t.aclSdt.table_type, &t)) {
-            return undo(rc, "dpp_apt_set_callback");
+            return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_set_callback"));
         }
     }
     g_apt_acl_ready = 1;
@@ -118,9 +118,9 @@ DPP_STATUS dpp_apt_dtb_acl_entry_insert(DPP_DEV_T *dev, uint32_t queue_id, uint3
         return VEXA_DEV_ERR_POINT_NULL(dev_id);
     }
 
-    uint8_t key_data[DPP_APT_ACL_KEY_BYTES] = {};
-    uint8_t key_mask[DPP_APT_ACL_KEY_BYTES] = {};
-    uint8_t as_rslt[DPP_APT_ACL_AS_BYTES] = {};
+    uint8_t key_data[DPP_APT_ACL_KEY_BUFF_SIZE] = {};
+    uint8_t key_mask[DPP_APT_ACL_KEY_BUFF_SIZE] = {};
+    uint8_t as_rslt[DPP_APT_ACL_AS_BUFF_SIZE] = {};
     DPP_ACL_ENTRY_EX_T entry = {};
     entry.key_data = key_data;
     entry.key_mask = key_mask;

@@ -145,8 +145,8 @@ DPP_STATUS dpp_apt_dtb_hash_insert(DPP_DEV_T *dev, uint32_t queue_id, uint32_t s
     if (pData == nullptr) {
         return VEXA_DEV_ERR_POINT_NULL(dev_id);
     }
-    uint8_t key[DPP_APT_HASH_KEY_BYTES] = {};
-    uint8_t rst[DPP_APT_HASH_RST_BYTES] = {};
+    uint8_t key[DPP_APT_HASH_KEY_BUFF_SIZE] = {};
+    uint8_t rst[DPP_APT_HASH_RST_BUFF_SIZE] = {};
     if (DPP_STATUS rc = dpp_apt_hash_pack(dev, sdt_no, p_cb, pData, key, rst)) {
         return rc;
     }
@@ -168,8 +168,8 @@ DPP_STATUS dpp_apt_dtb_hash_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32_t s
     if (pData == nullptr) {
         return VEXA_DEV_ERR_POINT_NULL(dev_id);
     }
-    uint8_t key[DPP_APT_HASH_KEY_BYTES] = {};
-    uint8_t rst[DPP_APT_HASH_RST_BYTES] = {};
+    uint8_t key[DPP_APT_HASH_KEY_BUFF_SIZE] = {};
+    uint8_t rst[DPP_APT_HASH_RST_BUFF_SIZE] = {};
     if (DPP_STATUS rc = dpp_apt_hash_pack(dev, sdt_no, p_cb, pData, key, rst)) {
         return rc;
     }
