@@ -192,6 +192,18 @@ void Fixture::close_pf(uint16_t slot, uint16_t vport)
     }
 }
 
+void Fixture::forget_registration(uint16_t slot, uint16_t vport)
+{
+    for (auto &p : pfs_) {
+        if (p->pf.slot == slot && p->pf.vport == vport) {
+            p->registered = false;
+            p->channel = false;
+            p->has_queue = false;
+            p->registry = false;
+        }
+    }
+}
+
 // The PF's access channel and, if the bed has them, its slot's DTB manager.
 // This is what vport registration will do in one call.
 void Fixture::bring_up_pf(Pf &p)

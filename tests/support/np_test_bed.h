@@ -178,6 +178,10 @@ protected:
     // unregisters the PF instead.
     void close_pf(uint16_t slot, uint16_t vport);
 
+    // With register_vports: the test has unregistered the PF (slot, vport)
+    // itself (or its registration is gone otherwise); the bed leaves it be.
+    void forget_registration(uint16_t slot, uint16_t vport);
+
     // The module's switches back to their load values: print level and
     // switch, DTB time-outs, prints, debug, perf and interrupt switches.
     static void restore_switches();

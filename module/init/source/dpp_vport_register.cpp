@@ -11,8 +11,8 @@
  * and would keep the slot's last PF from ever being seen.
  *
  * Unregistration releases in reverse and does not stop at the first
- * failure: whatever of the PF still exists is released, and the first
- * failure is reported.
+ * failure: whatever of the PF still exists is released (also what an undo
+ * that stopped half way left behind), and the first failure is reported.
  */
 #include "dpp_dev.h"
 #include "dpp_drv_init.h"
@@ -35,7 +35,13 @@ enum class VportRegStep : uint32_t {
     mgr,        /* the PF's vport manager */
 };
 
-void dpp_vport_register_undo(DPP_PF_INFO_T *pf_info, DPP_DEV_T *dev, VportRegStep reached, bool flow_created)
+/*
+ * Undo, last step first.  An undo step that fails ends the undo: what it
+ * could not release, and the steps before it, stay with the PF (its channel
+ * above all), so that an unregistration can find them and release them.
+ */
+void dpp_vport_register_undo(DPP_PF_INFO_T *pf_info, DPP_DEV_T *dev, VportRegStep reached, bool flow_created,
+                             bool acl_created)
 {
     uint32_t dev_id = dev->device_id;
     switch (reached) {
@@ -46,13 +52,15 @@ void dpp_vport_register_undo(DPP_PF_INFO_T *pf_info, DPP_DEV_T *dev, VportRegSte
         uint32_t queue_id = 0;
         if (DPP_STATUS rc = dpp_dtb_queue_id_get(dev, &queue_id)) {
             (void)VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_id_get");
-        } else {
-            if (DPP_STATUS rc = dpp_dtb_queue_dma_mem_release(dev, queue_id)) {
-                (void)VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_dma_mem_release");
-            }
-            if (DPP_STATUS rc = dpp_dtb_queue_release(dev, DPP_DTB_QUEUE_NAME, queue_id)) {
-                (void)VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_release");
-            }
+            return;
+        }
+        if (DPP_STATUS rc = dpp_dtb_queue_dma_mem_release(dev, queue_id)) {
+            (void)VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_dma_mem_release");
+            return;
+        }
+        if (DPP_STATUS rc = dpp_dtb_queue_release(dev, DPP_DTB_QUEUE_NAME, queue_id)) {
+            (void)VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_release");
+            return;
         }
         [[fallthrough]];
     }
@@ -60,6 +68,14 @@ void dpp_vport_register_undo(DPP_PF_INFO_T *pf_info, DPP_DEV_T *dev, VportRegSte
         if (flow_created) {
             if (DPP_STATUS rc = dpp_flow_res_release(dev)) {
                 (void)VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_flow_res_release");
+                return;
+            }
+            /* the module's first flow set-up also built the ACL configuration */
+            if (acl_created) {
+                if (DPP_STATUS rc = dpp_apt_acl_res_release(dev_id)) {
+                    (void)VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_acl_res_release");
+                    return;
+                }
             }
         }
         [[fallthrough]];
@@ -95,8 +111,9 @@ DPP_STATUS dpp_vport_register(DPP_PF_INFO_T *pf_info, struct vxp_pci_dev *p_dev)
     DPP_DEV_T dev = {};
     VportRegStep done = VportRegStep::none;
     bool flow_created = false;
+    bool acl_created = false;
     auto fail = [&](DPP_STATUS rc) {
-        dpp_vport_register_undo(pf_info, &dev, done, flow_created);
+        dpp_vport_register_undo(pf_info, &dev, done, flow_created, acl_created);
         return rc;
     };
 
@@ -113,9 +130,11 @@ DPP_STATUS dpp_vport_register(DPP_PF_INFO_T *pf_info, struct vxp_pci_dev *p_dev)
     }
     done = VportRegStep::dtb;
     flow_created = slot < DPP_DEV_SLOT_MAX && dpp_flow_init_status[slot] == 0;
+    acl_created = dpp_apt_acl_res_ready() == 0;
     if (DPP_STATUS rc = dpp_flow_init(&dev)) {
         /* a failing flow set-up has taken down what it built */
         flow_created = false;
+        acl_created = false;
         return fail(VEXA_DEV_ERR_CALLEE(dev.device_id, rc, "dpp_flow_init"));
     }
     done = VportRegStep::flow;
@@ -169,8 +188,11 @@ DPP_STATUS dpp_vport_unregister(DPP_PF_INFO_T *pf_info)
     } else if (DPP_STATUS rc = dpp_dtb_queue_release(&dev, DPP_DTB_QUEUE_NAME, queue_id)) {
         /* the NP may still own the queue: its DMA block stays */
         note(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_release"));
-    } else if (DPP_STATUS rc = dpp_dtb_queue_dma_mem_release(&dev, queue_id)) {
-        note(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_dma_mem_release"));
+    } else if (dpp_dtb_queue_dma_flag_get(slot, queue_id) != 0) {
+        /* (a registration whose undo stopped half way may have freed it already) */
+        if (DPP_STATUS rc = dpp_dtb_queue_dma_mem_release(&dev, queue_id)) {
+            note(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_dma_mem_release"));
+        }
     }
     /* while the PF's channel is still counted as in use */
     if (DPP_STATUS rc = dpp_flow_uninit(&dev)) {

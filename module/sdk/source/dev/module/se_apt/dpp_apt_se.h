@@ -229,6 +229,9 @@ uint32_t dpp_apt_get_zblock_index(uint32_t zblk_bitmap, uint32_t *zblk_idx);
 [[nodiscard]] DPP_STATUS dpp_apt_acl_res_init(DPP_DEV_T *dev, uint32_t tbl_num, const DPP_APT_ACL_TABLE_T *pAclTblRes);
 /* 1 once the ACL configuration is built. */
 uint32_t dpp_apt_acl_res_ready(void);
+/* Destroy the ACL configuration's tables and forget it (the undo of the
+ * flow initialisation that built it). */
+[[nodiscard]] DPP_STATUS dpp_apt_acl_res_release(uint32_t dev_id);
 /* Forget the ACL configuration after its tables were destroyed
  * (dpp_acl_res_destroy), so that the next flow initialisation builds it
  * afresh. */

@@ -36,6 +36,19 @@ void dpp_apt_acl_cfg_reset(void)
     g_apt_acl_ready = 0;
 }
 
+DPP_STATUS dpp_apt_acl_res_release(uint32_t dev_id)
+{
+    if (g_apt_acl_ready == 0) {
+        return DPP_OK;
+    }
+    DPP_STATUS rc = dpp_acl_res_destroy(dev_id);
+    dpp_apt_acl_cfg_reset();
+    if (rc != DPP_OK) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_acl_res_destroy");
+    }
+    return DPP_OK;
+}
+
 DPP_STATUS dpp_apt_acl_res_init(DPP_DEV_T *dev, uint32_t tbl_num, const DPP_APT_ACL_TABLE_T *pAclTblRes)
 {
     if (dev == nullptr || pAclTblRes == nullptr) {
@@ -158,6 +171,13 @@ uint32_t dpp_apt_acl_res_ready(void)
 void dpp_apt_acl_cfg_reset(void)
 {
     g_apt_acl_ready = 0;
+}
+
+DPP_STATUS dpp_apt_acl_res_release(uint32_t dev_id)
+{
+    (void)dev_id;
+    g_apt_acl_ready = 0;
+    return DPP_OK;
 }
 
 /* Without the engine only the descriptors and callback records are written. */
