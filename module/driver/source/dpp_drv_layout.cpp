@@ -67,10 +67,58 @@ struct BitRange {
     uint32_t end;
 };
 
-BitRange image_range(const DppLayout &l, const DppLayoutField &f, uint32_t e)
+BitRange image_range(uint32_t image_bits, const DppLayoutField &f, uint32_t e)
 {
     uint32_t lo = f.lo - e * f.width;
-    return BitRange{l.image_bits - lo - f.width, l.image_bits - 1 - lo};
+    return BitRange{image_bits - lo - f.width, image_bits - 1 - lo};
+}
+
+/*
+ * The buffer the bit routines work on.  They note every buffer whose size
+ * is not a power of two (a 40-byte ACL key is one); such an image is
+ * handled at the end of a scratch buffer of the next power of two, where
+ * its bits keep their numbers from the last byte up.
+ */
+constexpr uint32_t k_scratch_bytes = 128;
+static_assert(k_scratch_bytes * 8 >= k_dpp_layout_image_bits_max);
+
+struct WorkImage {
+    uint8_t *base;
+    uint32_t bits;
+    uint8_t scratch[k_scratch_bytes];
+};
+
+uint32_t image_bytes(const DppLayout &l)
+{
+    return l.image_bits / 8;
+}
+
+/* the work image of p_image; the scratch one starts as a copy */
+void work_open(const DppLayout &l, const uint8_t *p_image, WorkImage *w)
+{
+    uint32_t bytes = image_bytes(l);
+    uint32_t size = 1;
+    while (size < bytes) {
+        size <<= 1;
+    }
+    if (size == bytes || size > k_scratch_bytes) {
+        /* an unpack only reads through it */
+        w->base = const_cast<uint8_t *>(p_image);
+        w->bits = l.image_bits;
+        return;
+    }
+    memset(w->scratch, 0, size - bytes);
+    memcpy(w->scratch + (size - bytes), p_image, bytes);
+    w->base = w->scratch;
+    w->bits = size * 8;
+}
+
+/* a scratch work image back into p_image */
+void work_close(const DppLayout &l, const WorkImage &w, uint8_t *p_image)
+{
+    if (w.base != p_image) {
+        memcpy(p_image, w.base + (w.bits / 8 - image_bytes(l)), image_bytes(l));
+    }
 }
 
 void words_to_image(const uint32_t *p_words, uint32_t n, uint8_t *p_image)
@@ -114,6 +162,8 @@ DPP_STATUS dpp_drv_layout_pack(const DppLayout &l, const void *p_rec, uint8_t *p
         return VEXA_ERR_POINT_NULL();
     }
     const uint8_t *rec = static_cast<const uint8_t *>(p_rec);
+    WorkImage w;
+    work_open(l, p_image, &w);
     for (uint32_t i = 0; i < l.num; i++) {
         const DppLayoutField &f = l.fields[i];
         for (uint32_t e = 0; e < f.count; e++) {
@@ -122,13 +172,14 @@ DPP_STATUS dpp_drv_layout_pack(const DppLayout &l, const void *p_rec, uint8_t *p
                 uint64_t m = member_get(rec + f.rec_offset + e * f.rec_size, f.rec_size);
                 value = static_cast<uint32_t>(m >> f.rec_shift) & field_mask(f.width);
             }
-            BitRange r = image_range(l, f, e);
-            DPP_STATUS rc = vexa_comm_write_bits(p_image, l.image_bits, value, r.start, r.end);
+            BitRange r = image_range(w.bits, f, e);
+            DPP_STATUS rc = vexa_comm_write_bits(w.base, w.bits, value, r.start, r.end);
             if (rc != DPP_OK) {
                 return VEXA_ERR_CALLEE(rc, "vexa_comm_write_bits");
             }
         }
     }
+    work_close(l, w, p_image);
     return DPP_OK;
 }
 
@@ -146,15 +197,17 @@ DPP_STATUS dpp_drv_layout_unpack(const DppLayout &l, void *p_rec, const uint8_t 
             memset(rec + f.rec_offset, 0, static_cast<size_t>(f.count) * f.rec_size);
         }
     }
+    WorkImage w;
+    work_open(l, p_image, &w);
     for (uint32_t i = 0; i < l.num; i++) {
         const DppLayoutField &f = l.fields[i];
         if (f.rec_size == 0) {
             continue;
         }
         for (uint32_t e = 0; e < f.count; e++) {
-            BitRange r = image_range(l, f, e);
+            BitRange r = image_range(w.bits, f, e);
             uint32_t value = 0;
-            DPP_STATUS rc = vexa_comm_read_bits(p_image, l.image_bits, &value, r.start, r.end);
+            DPP_STATUS rc = vexa_comm_read_bits(w.base, w.bits, &value, r.start, r.end);
             if (rc != DPP_OK) {
                 return VEXA_ERR_CALLEE(rc, "vexa_comm_read_bits");
             }
