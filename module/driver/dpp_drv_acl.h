@@ -73,6 +73,8 @@ typedef struct crvx_ipsec_enc_t {
     crvx_ipsec_enc_entry entry;
 } crvx_ipsec_enc_t;
 
+static_assert(sizeof(crvx_ipsec_enc_key) == 2 * CRVX_IPSEC_ADDR_LEN + 8 && sizeof(crvx_ipsec_enc_t) == 96);
+
 /* The mask is packed with the key's layout. */
 static_assert(sizeof(crvx_ipsec_enc_key) == sizeof(crvx_ipsec_enc_mask) &&
               offsetof(crvx_ipsec_enc_key, dip) == offsetof(crvx_ipsec_enc_mask, dip) &&

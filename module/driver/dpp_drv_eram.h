@@ -227,6 +227,10 @@ static_assert(sizeof(crvx_sriov_vport_t) == 45 * 4 && offsetof(crvx_sriov_vport_
 static_assert(sizeof(crvx_uplink_phy_port_t) == 21 * 4 && offsetof(crvx_uplink_phy_port_t, hit_flag) == 20 * 4);
 static_assert(sizeof(crvx_vqm_vfid_vlan_t) == 8 * 4 && offsetof(crvx_vqm_vfid_vlan_t, hit_flag) == 7 * 4);
 static_assert(sizeof(crvx_vlan_filter_t) == 16);
+static_assert(sizeof(crvx_rss_to_vqid_t) == 9 * 4 && sizeof(crvx_lag_t) == 7 * 4 && sizeof(crvx_bc_t) == 24 &&
+              sizeof(crvx_promisc_t) == 24 && sizeof(crvx_dscp_to_up_t) == 16 && sizeof(crvx_up_to_tc_t) == 16 &&
+              sizeof(crvx_network_attr_t) == 6 * 4 && sizeof(crvx_vport_traffic_attr_t) == 8 * 4 &&
+              sizeof(crvx_vhca_t) == 16);
 static_assert(offsetof(crvx_vport_traffic_attr_t, ovs_attr.uplink_vqm_vfid) ==
                   offsetof(crvx_vport_traffic_attr_t, upf_attr.offload_raw_vfw) &&
               offsetof(crvx_vport_traffic_attr_t, ovs_attr.is_passthrough) ==

@@ -90,6 +90,10 @@ typedef struct crvx_rdma_trans_t {
     crvx_rdma_trans_entry entry;
 } crvx_rdma_trans_t;
 
+static_assert(sizeof(crvx_l2_fwd_key) == 8 && offsetof(crvx_l2_fwd_key, rsv) == 6 && sizeof(crvx_l2_fwd_t) == 20);
+static_assert(sizeof(crvx_mc_key) == 16 && sizeof(crvx_mc_entry) == 24 && sizeof(crvx_mc_t) == 40);
+static_assert(sizeof(crvx_rdma_trans_key) == 8 && sizeof(crvx_rdma_trans_t) == 20);
+
 extern "C" {
 [[nodiscard]] DPP_STATUS dpp_apt_set_l2entry_data(const void *pData, DPP_HASH_ENTRY *pEntry);
 [[nodiscard]] DPP_STATUS dpp_apt_get_l2entry_data(void *pData, const DPP_HASH_ENTRY *pEntry);
