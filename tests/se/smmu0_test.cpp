@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dpp_reg_api.h"
 #include "se_test_util.h"
 
 namespace se_test {
@@ -345,6 +346,14 @@ TEST_F(Smmu0, ResultRegistersHoldTheLastRead)
     const uint32_t data[1] = {1};
     ASSERT_EQ(dpp_se_smmu0_ind_write(&dev(), 0x50, 0, 2, data), DPP_OK);
     EXPECT_EQ(reg32(kRdDone, 0x300040), 0u);
+    // the bits the engine drives are not the bus's to write
+    for (uint32_t r : {kReady, kRdDone, kRdat0 + 3}) {
+        SCOPED_TRACE(r);
+        uint32_t before = reg32(r, r == kReady ? kReadyAddr : r == kRdDone ? 0x300040u : 0x300050u);
+        uint32_t value = ~before;
+        EXPECT_NE(dpp_reg_write(&dev(), r, 0, 0, &value), DPP_OK);
+        EXPECT_EQ(reg32(r, r == kReady ? kReadyAddr : r == kRdDone ? 0x300040u : 0x300050u), before);
+    }
 }
 
 } // namespace
