@@ -66,10 +66,7 @@ inline Bytes splice(Bytes row, size_t from, const Bytes &with)
 
 class SeBed : public np_test::Fixture {
 protected:
-    explicit SeBed(np_test::Load load = np_test::Load::module)
-        : Fixture({.load = load, .slots = 1, .pfs = 2})
-    {
-    }
+    explicit SeBed(np_test::BedOptions opt = {.load = np_test::Load::module, .slots = 1, .pfs = 2}) : Fixture(opt) {}
 
     Bytes row(uint32_t r) { return bed().eram_row(0, r); }
     void set_row(uint32_t r, const Bytes &b) { ASSERT_TRUE(bed().set_eram_row(0, r, b)); }
