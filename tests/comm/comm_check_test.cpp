@@ -256,7 +256,10 @@ TEST_F(CheckTest, MutexNullPointers)
     }
 }
 
-TEST_F(CheckTest, MutexExcludesAndGuardReleases)
+// Runs several threads: under ThreadSanitizer in CI.
+using CheckThreads = CheckTest;
+
+TEST_F(CheckThreads, MutexExcludesAndGuardReleases)
 {
     VEXA_MUTEX_T m;
     ASSERT_EQ(vexa_comm_mutex_create(&m), DPP_OK);

@@ -123,7 +123,10 @@ TEST_F(Dtbq, ReleaseWithAnElementInFlightFailsToFreeTheBookkeeping)
 
 // The registry is destroyed under its mutex: a hash dump holding it keeps
 // the release waiting after the firmware already took the queue back.
-TEST_F(Dtbq, RegistryDestructionWaitsForTheRegistryMutex)
+// Runs several threads: under ThreadSanitizer in CI.
+using DtbqThreads = Dtbq;
+
+TEST_F(DtbqThreads, RegistryDestructionWaitsForTheRegistryMutex)
 {
     Pf &p = add_pf(0, 0, 0);
     BroughtUp b = bring_up(p, 0x0000);

@@ -394,7 +394,10 @@ TEST_F(BedTest, SeIdsProfilesAndSettings)
     EXPECT_TRUE(bed().violations().empty());
 }
 
-TEST_F(BedTest, ConcurrentSendersAndMmio)
+// Runs several threads: under ThreadSanitizer in CI.
+using BedThreads = BedTest;
+
+TEST_F(BedThreads, ConcurrentSendersAndMmio)
 {
     // one thread per PF, each on its own register and queue block
     auto worker = [](const emu_test::Mapped &pf, uint32_t h, uint32_t q) {

@@ -129,7 +129,10 @@ TEST_F(PpuTest, PortEnableFailures)
 
 // Two callers on ports of one word: every (mask, word) pair stays whole,
 // so no enable is lost or cleared by the other's mask.
-TEST_F(PpuTest, ConcurrentPortEnablesOfOneWord)
+// Runs several threads: under ThreadSanitizer in CI.
+using PpuThreads = PpuTest;
+
+TEST_F(PpuThreads, ConcurrentPortEnablesOfOneWord)
 {
     auto worker = [this](uint32_t first) {
         DPP_DEV_T dev = this->dev();

@@ -323,7 +323,10 @@ TEST_F(ShapeTest, PortPfcMasks)
 
 // The mask read-modify-write runs under the device's ETM mutex: a caller
 // holding it keeps the update from starting.
-TEST_F(ShapeTest, PortPfcUpdateWaitsForTheEtmMutex)
+// Runs several threads: under ThreadSanitizer in CI.
+using ShapeThreads = ShapeTest;
+
+TEST_F(ShapeThreads, PortPfcUpdateWaitsForTheEtmMutex)
 {
     VEXA_MUTEX_T *m = nullptr;
     ASSERT_EQ(dpp_dev_opr_mutex_get(&dev(), DPP_DEV_MUTEX_T_ETM, &m), DPP_OK);
@@ -339,7 +342,7 @@ TEST_F(ShapeTest, PortPfcUpdateWaitsForTheEtmMutex)
 }
 
 // Concurrent callers on one mask word lose no bit.
-TEST_F(ShapeTest, ConcurrentPortPfcUpdatesKeepEveryBit)
+TEST_F(ShapeThreads, ConcurrentPortPfcUpdatesKeepEveryBit)
 {
     std::vector<std::thread> threads;
     std::vector<DPP_STATUS> rcs(8, 0xFFFF);
