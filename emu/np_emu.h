@@ -280,6 +280,11 @@ public:
     void set_ins_drain_after(uint16_t slot, int reads);         // INS flags read 0 after that many INS reads (default never)
     std::vector<uint32_t> crdt_deletes(uint16_t slot) const;    // flow_alt_ind of every executed delete, in order
 
+    // SMMU0 indirect eRAM access (counts are register reads; -1: forever)
+    void set_smmu0_ready_after(uint16_t slot, int reads);   // WR_ARB_CPU_RDY reads 0 for the next reads (-1: stuck at 0)
+    void set_smmu0_done_after(uint16_t slot, int reads);    // RD_DONE reads 0 this many times after each read (-1: never set)
+    uint32_t smmu0_commands(uint16_t slot) const;           // indirect commands executed
+
     // PPU and packet receiver
     // entry addr of cluster's SDT copy: high word << 32 | low word (0 until written)
     uint64_t ppu_sdt(uint16_t slot, uint32_t cluster, uint32_t addr) const;

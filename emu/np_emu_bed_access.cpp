@@ -204,6 +204,23 @@ std::vector<uint32_t> Bed::crdt_deletes(uint16_t slot) const
     return with_adapter<std::vector<uint32_t>>(*impl_, slot, {}, [](const Adapter &a) { return a.np.etm.deletes(); });
 }
 
+// ---- SMMU0 indirect access -------------------------------------------------------------------
+
+void Bed::set_smmu0_ready_after(uint16_t slot, int reads)
+{
+    on_adapter(*impl_, slot, [&](Adapter &a) { a.np.smmu0.set_ready_after(reads); });
+}
+
+void Bed::set_smmu0_done_after(uint16_t slot, int reads)
+{
+    on_adapter(*impl_, slot, [&](Adapter &a) { a.np.smmu0.set_done_after(reads); });
+}
+
+uint32_t Bed::smmu0_commands(uint16_t slot) const
+{
+    return with_adapter<uint32_t>(*impl_, slot, 0, [](const Adapter &a) { return a.np.smmu0.commands(); });
+}
+
 // ---- PPU and packet receiver ---------------------------------------------------------------
 
 uint64_t Bed::ppu_sdt(uint16_t slot, uint32_t cluster, uint32_t addr) const

@@ -151,8 +151,9 @@ HashSearchConfig hash_search_config_read(const Bed &bed, uint16_t slot)
     return c;
 }
 
-void hash_search_config_write(Bed &bed, uint16_t slot, const HashSearchConfig &c)
+std::vector<HashSearchRegImage> hash_search_config_images(const HashSearchConfig &c)
 {
+    std::vector<HashSearchRegImage> out;
     for (uint32_t z = 0; z < kZcamZblocks; z++) {
         std::vector<uint32_t> svc(kZblockImageWords, 0), zc(kZblockImageWords, 0), zr(kZblockImageWords, 0);
         image_set(svc, 0, 1, c.zblock[z].enabled ? 1 : 0);
@@ -164,15 +165,23 @@ void hash_search_config_write(Bed &bed, uint16_t slot, const HashSearchConfig &c
             image_set(zr, 8 * j + 3, 1, c.zreg[4 * z + j].mono ? 1 : 0);
             image_set(zr, 8 * j, 3, c.zreg[4 * z + j].bulk);
         }
-        bed.set_agent_reg(slot, kRegZblockService, zblock_reg_addr(kAddrZblockService, z), svc);
-        bed.set_agent_reg(slot, kRegZcellMono, zblock_reg_addr(kAddrZcellMono, z), zc);
-        bed.set_agent_reg(slot, kRegZregMono, zblock_reg_addr(kAddrZregMono, z), zr);
+        out.push_back({kRegZblockService, zblock_reg_addr(kAddrZblockService, z), svc});
+        out.push_back({kRegZcellMono, zblock_reg_addr(kAddrZcellMono, z), zc});
+        out.push_back({kRegZregMono, zblock_reg_addr(kAddrZregMono, z), zr});
     }
     std::vector<uint32_t> mono(1, 0);
     for (uint32_t f = 0; f < 4; f++) {
         image_set(mono, 8 * f, 8, c.mono_flags[f]);
     }
-    bed.set_agent_reg(slot, kRegMonoFlag, kAddrMonoFlag, mono);
+    out.push_back({kRegMonoFlag, kAddrMonoFlag, mono});
+    return out;
+}
+
+void hash_search_config_write(Bed &bed, uint16_t slot, const HashSearchConfig &c)
+{
+    for (const HashSearchRegImage &r : hash_search_config_images(c)) {
+        bed.set_agent_reg(slot, r.reg_no, r.addr, r.words);
+    }
 }
 
 HashSearchConfig hash_search_config_plan()

@@ -39,7 +39,15 @@ struct HashSearchConfig {
 HashSearchConfig hash_search_config_read(const Bed &bed, uint16_t slot);
 // Program the registers (as the firmware does at power-up).
 void hash_search_config_write(Bed &bed, uint16_t slot, const HashSearchConfig &cfg);
-// The power-up values for the driver's fixed table plan: zblocks 0..9 serve
+// The register images that hold a configuration: one per zblock of 661,
+// 662 and 663, and 658.
+struct HashSearchRegImage {
+    uint32_t reg_no;
+    uint32_t addr;
+    std::vector<uint32_t> words;   // word 0 most significant
+};
+std::vector<HashSearchRegImage> hash_search_config_images(const HashSearchConfig &cfg);
+// The values the adapter powers up with, for the driver's fixed table plan: zblocks 0..9 serve
 // hash function 0; bulk 0 owns zcells and zregs 0..10, bulk 3 11..32, bulk 5
 // 33..35, bulk 6 36..37, bulk 7 38..39; hash0 mono flags 0xE9.
 HashSearchConfig hash_search_config_plan();

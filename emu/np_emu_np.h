@@ -1,5 +1,7 @@
 // The NP core of one adapter: its register space, the DTB register file and
-// engine, the table memories, the PPU and the traffic manager.
+// engine, the table memories, the PPU, the traffic manager and the SMMU0
+// indirect access.  It powers up with the search configuration the
+// firmware programs for the driver's table plan (np_emu_hash.h).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "np_emu_log.h"
 #include "np_emu_ppu.h"
 #include "np_emu_regs.h"
+#include "np_emu_smmu0.h"
 #include "np_emu_tables.h"
 #include "np_emu_tm.h"
 
@@ -27,6 +30,7 @@ public:
     DtbEngine dtb;
     Ppu ppu;
     Etm etm;
+    Smmu0 smmu0;             // eRAM entries through the CPU indirect registers
 
     // What a REG message reads of (reg_no, addr): the hardware-driven
     // registers, the queue register file and the stored or power-up images;

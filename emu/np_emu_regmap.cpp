@@ -188,12 +188,13 @@ constexpr RowInfo kMap[] = {
     reg(667, "cpu_ind_wdat2", 0x30000C),
     reg(668, "cpu_ind_wdat3", 0x300010),
     reg(669, "cpu_ind_cmd", 0x300014),
-    reg(670, "cpu_ind_rd_done", 0x300040),
-    reg(671, "cpu_ind_rdat0", 0x300044),
-    reg(672, "cpu_ind_rdat1", 0x300048),
-    reg(673, "cpu_ind_rdat2", 0x30004C),
-    reg(674, "cpu_ind_rdat3", 0x300050),
-    reg(676, "wr_arb_cpu_rdy", 0x30010C, {cfg("wr_arb_cpu_rdy", 0, 1, 1)}),
+    // the engine drives the completion, the read result and the ready bit
+    status_reg(670, "cpu_ind_rd_done", 0x300040, {ro("cpu_ind_rd_done", 0, 1)}),
+    status_reg(671, "cpu_ind_rdat0", 0x300044, {ro("cpu_ind_rdat0", 31, 32)}),
+    status_reg(672, "cpu_ind_rdat1", 0x300048, {ro("cpu_ind_rdat1", 31, 32)}),
+    status_reg(673, "cpu_ind_rdat2", 0x30004C, {ro("cpu_ind_rdat2", 31, 32)}),
+    status_reg(674, "cpu_ind_rdat3", 0x300050, {ro("cpu_ind_rdat3", 31, 32)}),
+    status_reg(676, "wr_arb_cpu_rdy", 0x30010C, {FieldInfo{"wr_arb_cpu_rdy", 0, 1, 1, true}}),
 
     // CAR policers, levels A, B, C
     mem(721, "cara_queue_ram0_159_0", 0x14000000, 20, 32768,

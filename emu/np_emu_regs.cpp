@@ -81,8 +81,8 @@ void RegisterSpace::bus_write(uint32_t reg_no, uint32_t addr, const std::vector<
         }
     }
     images_[at] = merged;
-    if (listener_ != nullptr) {
-        listener_->bus_written(reg_no, addr, merged);
+    for (BusWriteListener *l : listeners_) {
+        l->bus_written(reg_no, addr, merged);
     }
 }
 

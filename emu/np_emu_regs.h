@@ -34,14 +34,14 @@ public:
     void put(uint32_t reg_no, uint32_t addr, const std::vector<uint32_t> &img);
     // A write through the bus keeps the read-only bits of every view of the
     // entry, clears the finish events it writes 1 to, and is heard by the
-    // listener.
+    // listeners.
     void bus_write(uint32_t reg_no, uint32_t addr, const std::vector<uint32_t> &img);
-    void set_listener(BusWriteListener *l) { listener_ = l; }
+    void add_listener(BusWriteListener *l) { listeners_.push_back(l); }
 
 private:
     using Key = std::pair<uint32_t, uint32_t>;   // (storage reg_no, element address)
     std::map<Key, std::vector<uint32_t>> images_;
-    BusWriteListener *listener_ = nullptr;
+    std::vector<BusWriteListener *> listeners_;
 };
 
 } // namespace np_emu

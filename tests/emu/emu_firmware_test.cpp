@@ -30,7 +30,7 @@ TEST_F(BedTest, RegWriteThenReadRoundTrip)
         {"645 hash0 ext cfg", 645, 0x2800BC, 0, {0x1}, {0x305}},
         {"652 hash1 depths 7..4", 652, 0x2801B0, 0, {0x12121212}, {0x01020304}},
         {"660 crc cfg 3/2", 660, 0x2801D0, 0, {0xFFFFAAAA}, {0x12345678}},
-        {"676 wr_arb_cpu_rdy", 676, 0x30010C, 0, {0x1}, {0x0}},
+        {"665 SMMU0 write data latch", 665, 0x300004, 0, {0x0}, {0xCAFEF00D}},
         {"661 element m1 n2, 16 words", 661, 0x10000 + 16384 + 2 * 2048, 1, std::vector<uint32_t>(16, 0),
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0xF00D}},
         {"unplaced row is plain storage", 3000, 0x123450, 0, {}, {0x3}},

@@ -13,6 +13,7 @@
 #include "dpp_dtb.h"
 #include "dpp_tbl_diag.h"
 #include "dpp_tbl_diag_hash.h"
+#include "dpp_tbl_diag_se.h"
 #include "dpp_tbl_diag_vport.h"
 
 namespace {
@@ -106,10 +107,10 @@ constexpr DPP_COMMAND dpp_commands[DPP_CMD_NUM] = {
     DPP_CMD_ROW(vexa_comm_set_print_level, "debug_level"),
     DPP_CMD_ROW(vexa_comm_set_print_en, "enable"),
     DPP_CMD_ROW(diag_dpp_sdt_tbl_prt, "sdt_no"),
-    DPP_CMD_ROW_NA(diag_dpp_se_smmu0_wr64, "slot vport base_addr index data0 data1"),
-    DPP_CMD_ROW_NA(diag_dpp_se_smmu0_rd64, "slot vport base_addr index"),
-    DPP_CMD_ROW_NA(diag_dpp_se_smmu0_wr128, "slot vport base_addr index data0 data1 data2 data3"),
-    DPP_CMD_ROW_NA(diag_dpp_se_smmu0_rd128, "slot vport base_addr index"),
+    DPP_CMD_ROW(diag_dpp_se_smmu0_wr64, "slot vport base_addr index data0 data1"),
+    DPP_CMD_ROW(diag_dpp_se_smmu0_rd64, "slot vport base_addr index"),
+    DPP_CMD_ROW(diag_dpp_se_smmu0_wr128, "slot vport base_addr index data0 data1 data2 data3"),
+    DPP_CMD_ROW(diag_dpp_se_smmu0_rd128, "slot vport base_addr index"),
     DPP_CMD_ROW_NA(diag_dpp_vport_mac_add, "slot vport mac0...5"),
     DPP_CMD_ROW_NA(diag_dpp_vport_mac_del, "slot vport mac0...5"),
     DPP_CMD_ROW_NA(diag_dpp_vport_mac_flush_online, "slot vport"),

@@ -1,0 +1,232 @@
+/*
+ * Entry layouts as data.
+ *
+ * Every product table entry is described by one constexpr table of fields:
+ * which member of the host record a field carries, and where in the entry
+ * image it sits.  One packer and one unpacker walk such a table over the
+ * common bit routines (vexa_comm_write_bits / vexa_comm_read_bits); the
+ * per-table packing functions are thin callers of them with their table.
+ *
+ * Image.  A layout describes an image of image_bits bits held as a
+ * big-endian byte buffer: bit image_bits - 1 is the most significant bit of
+ * byte 0, bit 0 the least significant bit of the last byte.  Field
+ * positions are given in this numbering, which is the entry-bit numbering
+ * of the direct tables (bit 127 = w0.31 of a 128-bit entry) and, for hash
+ * and ACL buffers, the bit numbering of the big-endian buffer.  Direct
+ * tables hand their image over as host-order words, word 0 the most
+ * significant; the _words forms convert.
+ *
+ * Field.  A field carries `width` bits (1..32) of a record member, starting
+ * at the member's bit `rec_shift` (a 64-bit member is two fields, shift 0
+ * and 32), and places them at image bits lo + width - 1 .. lo.  A field
+ * with count > 1 is an array: element i is the member's element i and sits
+ * width bits below element i - 1.  A field without a member (rec_size 0)
+ * writes zeros and reads nothing.
+ *
+ * Packing masks each value to its field's width: a wider value loses its
+ * upper bits.  Only the bits of the fields are written; the other bits of
+ * the image keep what they held.
+ */
+#ifndef DPP_DRV_LAYOUT_H
+#define DPP_DRV_LAYOUT_H
+
+#include "dpp_api.h"
+#include "vexa_common.h"
+
+struct DppLayoutField {
+    const char *name;
+    uint16_t rec_offset;   /* byte offset of the member (its element 0) */
+    uint8_t rec_size;      /* bytes of one element: 1, 2, 4, 8; 0 = no member, zeros */
+    uint8_t rec_shift;     /* first bit of the member that the field carries */
+    uint16_t lo;           /* image bit of the field's least significant bit (element 0) */
+    uint8_t width;         /* 1..32 */
+    uint8_t count;         /* elements, each width bits below the one before */
+};
+
+struct DppLayout {
+    const char *name;
+    const DppLayoutField *fields;
+    uint32_t num;
+    uint32_t image_bits;   /* a multiple of 8, at most k_dpp_layout_image_bits_max */
+    uint32_t rec_size;     /* bytes of the record the offsets refer to */
+};
+
+inline constexpr uint32_t k_dpp_layout_image_bits_max = 640;
+inline constexpr uint32_t k_dpp_layout_rec_bits_max = 2048;
+
+/* ---- building tables ------------------------------------------------------------------------- */
+
+/* A member of T: width bits hi..lo of the image. */
+#define DPP_LAYOUT_FIELD(T, member, hi, lo) \
+    DppLayoutField{#member, offsetof(T, member), sizeof(T::member), 0, (lo), (hi) - (lo) + 1, 1}
+/* One half of a 64-bit member: its bits shift + 31 .. shift at image bits hi..lo. */
+#define DPP_LAYOUT_FIELD64(T, member, shift, hi, lo) \
+    DppLayoutField{#member, offsetof(T, member), sizeof(T::member), (shift), (lo), (hi) - (lo) + 1, 1}
+/* count elements of an array member from element `first`; the first at
+ * image bits hi..lo, each next one directly below. */
+#define DPP_LAYOUT_ARRAY(T, member, first, count, hi, lo)                                             \
+    DppLayoutField{#member, offsetof(T, member[first]), sizeof(T::member[0]), 0, (lo), (hi) - (lo) + 1, \
+                   (count)}
+/* Image bits hi..lo always written as zero. */
+#define DPP_LAYOUT_ZERO(name, hi, lo) DppLayoutField{(name), 0, 0, 0, (lo), (hi) - (lo) + 1, 1}
+
+template <size_t N>
+static constexpr DppLayout dpp_layout(const char *name, const DppLayoutField (&f)[N], uint32_t image_bits,
+                                      uint32_t rec_size)
+{
+    return DppLayout{name, f, static_cast<uint32_t>(N), image_bits, rec_size};
+}
+
+/* ---- compile-time checks --------------------------------------------------------------------- */
+
+static constexpr bool dpp_layout_str_eq(const char *a, const char *b)
+{
+    while (*a != '\0' && *a == *b) {
+        a++;
+        b++;
+    }
+    return *a == *b;
+}
+
+/* Every field fits its image and its member; the image and the record are
+ * within the sizes the checks below can track. */
+static constexpr bool dpp_layout_fits(const DppLayout &l)
+{
+    if (l.image_bits == 0 || l.image_bits % 8 != 0 || l.image_bits > k_dpp_layout_image_bits_max ||
+        l.rec_size * 8 > k_dpp_layout_rec_bits_max) {
+        return false;
+    }
+    for (uint32_t i = 0; i < l.num; i++) {
+        const DppLayoutField &f = l.fields[i];
+        if (f.width == 0 || f.width > 32 || f.count == 0) {
+            return false;
+        }
+        /* the lowest element stays at or above bit 0, the highest below the top */
+        if (f.lo < (f.count - 1u) * f.width || f.lo + f.width > l.image_bits) {
+            return false;
+        }
+        if (f.rec_size == 0) {
+            continue;
+        }
+        if (f.rec_size != 1 && f.rec_size != 2 && f.rec_size != 4 && f.rec_size != 8) {
+            return false;
+        }
+        if (f.rec_shift + f.width > f.rec_size * 8u || f.rec_offset + f.count * f.rec_size * 1u > l.rec_size) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/* No image bit belongs to two fields. */
+static constexpr bool dpp_layout_image_disjoint(const DppLayout &l)
+{
+    uint64_t used[k_dpp_layout_image_bits_max / 64] = {};
+    for (uint32_t i = 0; i < l.num; i++) {
+        const DppLayoutField &f = l.fields[i];
+        for (uint32_t e = 0; e < f.count; e++) {
+            for (uint32_t b = f.lo - e * f.width; b < f.lo - e * f.width + f.width; b++) {
+                if ((used[b / 64] >> (b % 64) & 1u) != 0) {
+                    return false;
+                }
+                used[b / 64] |= static_cast<uint64_t>(1) << (b % 64);
+            }
+        }
+    }
+    return true;
+}
+
+/* No record bit is carried by two fields (record bits numbered as the
+ * members' values on this little-endian host). */
+static constexpr bool dpp_layout_record_disjoint(const DppLayout &l)
+{
+    uint64_t used[k_dpp_layout_rec_bits_max / 64] = {};
+    for (uint32_t i = 0; i < l.num; i++) {
+        const DppLayoutField &f = l.fields[i];
+        if (f.rec_size == 0) {
+            continue;
+        }
+        for (uint32_t e = 0; e < f.count; e++) {
+            uint32_t first = (f.rec_offset + e * f.rec_size) * 8u + f.rec_shift;
+            for (uint32_t b = first; b < first + f.width; b++) {
+                if ((used[b / 64] >> (b % 64) & 1u) != 0) {
+                    return false;
+                }
+                used[b / 64] |= static_cast<uint64_t>(1) << (b % 64);
+            }
+        }
+    }
+    return true;
+}
+
+/* Image bits the fields cover. */
+static constexpr uint32_t dpp_layout_bits(const DppLayout &l)
+{
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < l.num; i++) {
+        n += static_cast<uint32_t>(l.fields[i].width) * l.fields[i].count;
+    }
+    return n;
+}
+
+/* The field (element 0) named `name`, or nullptr. */
+static constexpr const DppLayoutField *dpp_layout_find(const DppLayout &l, const char *name)
+{
+    for (uint32_t i = 0; i < l.num; i++) {
+        if (dpp_layout_str_eq(l.fields[i].name, name)) {
+            return &l.fields[i];
+        }
+    }
+    return nullptr;
+}
+
+/* Field `name` is a single element at image bits hi..lo. */
+static constexpr bool dpp_layout_at(const DppLayout &l, const char *name, uint32_t hi, uint32_t lo)
+{
+    const DppLayoutField *f = dpp_layout_find(l, name);
+    return f != nullptr && f->count == 1 && f->lo == lo && f->lo + f->width - 1u == hi;
+}
+
+/* The image's top bit is the one-bit field `name` (hit_flag or valid). */
+static constexpr bool dpp_layout_top_is(const DppLayout &l, const char *name)
+{
+    return dpp_layout_at(l, name, l.image_bits - 1, l.image_bits - 1);
+}
+
+/* Field i carries the whole 32-bit word i of the record, and the record is
+ * nothing else: the field index is the attribute id callers use to name a
+ * field of the record. */
+static constexpr bool dpp_layout_fields_are_words(const DppLayout &l)
+{
+    if (l.rec_size != l.num * 4u) {
+        return false;
+    }
+    for (uint32_t i = 0; i < l.num; i++) {
+        const DppLayoutField &f = l.fields[i];
+        if (f.rec_offset != i * 4u || f.rec_size != 4 || f.rec_shift != 0 || f.count != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/* What every layout must satisfy. */
+static constexpr bool dpp_layout_sound(const DppLayout &l)
+{
+    return dpp_layout_fits(l) && dpp_layout_image_disjoint(l) && dpp_layout_record_disjoint(l);
+}
+
+/* ---- packing ----------------------------------------------------------------------------------- */
+
+/* The record's fields into the big-endian image (l.image_bits bits). */
+[[nodiscard]] DPP_STATUS dpp_drv_layout_pack(const DppLayout &l, const void *p_rec, uint8_t *p_image);
+/* The image's fields into the record: every member a field carries is set
+ * from the image alone; members no field names are left as they are. */
+[[nodiscard]] DPP_STATUS dpp_drv_layout_unpack(const DppLayout &l, void *p_rec, const uint8_t *p_image);
+
+/* Direct-table forms over l.image_bits / 32 host-order words, word 0 the
+ * most significant.  The unpack clears the whole record first. */
+[[nodiscard]] DPP_STATUS dpp_drv_layout_pack_words(const DppLayout &l, const void *p_rec, uint32_t *p_words);
+[[nodiscard]] DPP_STATUS dpp_drv_layout_unpack_words(const DppLayout &l, void *p_rec, const uint32_t *p_words);
+
+#endif /* DPP_DRV_LAYOUT_H */
