@@ -7,26 +7,14 @@
  */
 #include "dpp_drv_plan.h"
 
-#if __has_include("dpp_drv_eram.h")
 #include "dpp_drv_acl.h"
 #include "dpp_drv_eram.h"
 #include "dpp_drv_hash.h"
-#define DPP_PLAN_HAVE_LAYOUTS 1
-#else
-#define DPP_PLAN_HAVE_LAYOUTS 0
-#endif
 
 namespace {
 
-#if DPP_PLAN_HAVE_LAYOUTS
-#define DPP_PLAN_ERAM_FUNCS(name) &dpp_apt_set_##name##_data, &dpp_apt_get_##name##_data
-#define DPP_PLAN_HASH_FUNCS(name) &dpp_apt_set_##name##_data, &dpp_apt_get_##name##_data
-#define DPP_PLAN_ACL_FUNCS(name) &dpp_apt_set_##name##_data, &dpp_apt_get_##name##_data
-#else
-#define DPP_PLAN_ERAM_FUNCS(name) nullptr, nullptr
-#define DPP_PLAN_HASH_FUNCS(name) nullptr, nullptr
-#define DPP_PLAN_ACL_FUNCS(name) nullptr, nullptr
-#endif
+/* a table's packing and unpacking pair of the entry layouts, by its name */
+#define DPP_PLAN_FUNCS(name) &dpp_apt_set_##name##_data, &dpp_apt_get_##name##_data
 
 constexpr uint32_t k_eram_64 = ERAM128_TBL_64b;
 constexpr uint32_t k_eram_128 = ERAM128_TBL_128b;
@@ -54,33 +42,33 @@ constexpr DPP_APT_HASH_BULK_RES_T bulk_row(uint32_t bulk, uint32_t zcells, uint3
 extern "C" {
 
 constexpr DPP_APT_ERAM_TABLE_T g_eRamSdtTable[DPP_PLAN_ERAM_TBL_NUM] = {
-    eram_row(0, k_eram_64, 0x8000, 2, DPP_PLAN_ERAM_FUNCS(vxlan)),
-    eram_row(1, k_eram_128, 0x8001, 1280, DPP_PLAN_ERAM_FUNCS(vport)),
-    eram_row(2, k_eram_128, 0x87F9, 16, DPP_PLAN_ERAM_FUNCS(uplink_phy_port)),
-    eram_row(3, k_eram_128, 0x8809, 38144, DPP_PLAN_ERAM_FUNCS(rss_to_vqid)),
-    eram_row(4, k_eram_128, 0x11D09, 71680, DPP_PLAN_ERAM_FUNCS(vlan_filter)),
-    eram_row(5, k_eram_64, 0x23509, 8, DPP_PLAN_ERAM_FUNCS(lag)),
-    eram_row(6, k_eram_128, 0x2350D, 256, DPP_PLAN_ERAM_FUNCS(bc)),
-    eram_row(7, k_eram_64, 0x2370D, 1024, DPP_PLAN_ERAM_FUNCS(dscp_to_up)),
-    eram_row(8, k_eram_64, 0x2390D, 128, DPP_PLAN_ERAM_FUNCS(up_to_tc)),
-    eram_row(50, k_eram_64, 0x40000, 2048, DPP_PLAN_ERAM_FUNCS(vhca)),
-    eram_row(10, k_eram_128, 0x2398E, 256, DPP_PLAN_ERAM_FUNCS(promisc)),
-    eram_row(11, k_eram_128, 0x23A8E, 256, DPP_PLAN_ERAM_FUNCS(promisc)),
-    eram_row(14, k_eram_64, 0x23E4E, 2, DPP_PLAN_ERAM_FUNCS(network_attr)),
-    eram_row(15, k_eram_64, 0x23E4F, 1280, DPP_PLAN_ERAM_FUNCS(vport_traffic_attr)),
-    eram_row(16, k_eram_64, 0x240CF, 1280, DPP_PLAN_ERAM_FUNCS(vqm_vfid_vlan)),
+    eram_row(0, k_eram_64, 0x8000, 2, DPP_PLAN_FUNCS(vxlan)),
+    eram_row(1, k_eram_128, 0x8001, 1280, DPP_PLAN_FUNCS(vport)),
+    eram_row(2, k_eram_128, 0x87F9, 16, DPP_PLAN_FUNCS(uplink_phy_port)),
+    eram_row(3, k_eram_128, 0x8809, 38144, DPP_PLAN_FUNCS(rss_to_vqid)),
+    eram_row(4, k_eram_128, 0x11D09, 71680, DPP_PLAN_FUNCS(vlan_filter)),
+    eram_row(5, k_eram_64, 0x23509, 8, DPP_PLAN_FUNCS(lag)),
+    eram_row(6, k_eram_128, 0x2350D, 256, DPP_PLAN_FUNCS(bc)),
+    eram_row(7, k_eram_64, 0x2370D, 1024, DPP_PLAN_FUNCS(dscp_to_up)),
+    eram_row(8, k_eram_64, 0x2390D, 128, DPP_PLAN_FUNCS(up_to_tc)),
+    eram_row(50, k_eram_64, 0x40000, 2048, DPP_PLAN_FUNCS(vhca)),
+    eram_row(10, k_eram_128, 0x2398E, 256, DPP_PLAN_FUNCS(promisc)),
+    eram_row(11, k_eram_128, 0x23A8E, 256, DPP_PLAN_FUNCS(promisc)),
+    eram_row(14, k_eram_64, 0x23E4E, 2, DPP_PLAN_FUNCS(network_attr)),
+    eram_row(15, k_eram_64, 0x23E4F, 1280, DPP_PLAN_FUNCS(vport_traffic_attr)),
+    eram_row(16, k_eram_64, 0x240CF, 1280, DPP_PLAN_FUNCS(vqm_vfid_vlan)),
 };
 
 constexpr DPP_APT_HASH_TABLE_T g_hashSdtTable[DPP_PLAN_HASH_TBL_NUM] = {
-    hash_row(64, 1, 0, DPP_SDT_RSP_32b, DPP_PLAN_HASH_FUNCS(l2entry)),
-    hash_row(65, 1, 1, DPP_SDT_RSP_32b, DPP_PLAN_HASH_FUNCS(l2entry)),
-    hash_row(66, 1, 2, DPP_SDT_RSP_32b, DPP_PLAN_HASH_FUNCS(l2entry)),
-    hash_row(67, 1, 3, DPP_SDT_RSP_32b, DPP_PLAN_HASH_FUNCS(l2entry)),
-    hash_row(76, 2, 12, DPP_SDT_RSP_128b, DPP_PLAN_HASH_FUNCS(mc)),
-    hash_row(77, 2, 13, DPP_SDT_RSP_128b, DPP_PLAN_HASH_FUNCS(mc)),
-    hash_row(78, 2, 14, DPP_SDT_RSP_128b, DPP_PLAN_HASH_FUNCS(mc)),
-    hash_row(79, 2, 15, DPP_SDT_RSP_128b, DPP_PLAN_HASH_FUNCS(mc)),
-    hash_row(90, 1, 28, DPP_SDT_RSP_32b, DPP_PLAN_HASH_FUNCS(rdma_trans)),
+    hash_row(64, 1, 0, DPP_SDT_RSP_32b, DPP_PLAN_FUNCS(l2entry)),
+    hash_row(65, 1, 1, DPP_SDT_RSP_32b, DPP_PLAN_FUNCS(l2entry)),
+    hash_row(66, 1, 2, DPP_SDT_RSP_32b, DPP_PLAN_FUNCS(l2entry)),
+    hash_row(67, 1, 3, DPP_SDT_RSP_32b, DPP_PLAN_FUNCS(l2entry)),
+    hash_row(76, 2, 12, DPP_SDT_RSP_128b, DPP_PLAN_FUNCS(mc)),
+    hash_row(77, 2, 13, DPP_SDT_RSP_128b, DPP_PLAN_FUNCS(mc)),
+    hash_row(78, 2, 14, DPP_SDT_RSP_128b, DPP_PLAN_FUNCS(mc)),
+    hash_row(79, 2, 15, DPP_SDT_RSP_128b, DPP_PLAN_FUNCS(mc)),
+    hash_row(90, 1, 28, DPP_SDT_RSP_32b, DPP_PLAN_FUNCS(rdma_trans)),
 };
 
 /* one hash function over zblocks 0..9, no DDR */
@@ -102,7 +90,7 @@ constexpr DPP_APT_ACL_TABLE_T g_aclSdtTable[DPP_PLAN_ACL_TBL_NUM] = {
      nullptr},
     /* inline IPsec encryption rules: 320-bit keys, 64-bit result */
     {131, {DPP_SDT_TBLT_eTCAM, 0, 1, 3, 0, 1, 0x38B00, 2, 1024, 0}, {3, 256, 1, {6, 0, 0, 0, 0, 0, 0, 0}},
-     DPP_PLAN_ACL_FUNCS(ipsec_enc)},
+     DPP_PLAN_FUNCS(ipsec_enc)},
 };
 
 constexpr DPP_HASH_INIT_T g_hashTable = {DPP_PLAN_HASH_FUNC_NUM, func_res, DPP_PLAN_HASH_BULK_NUM, bulk_res,
