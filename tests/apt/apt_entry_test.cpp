@@ -119,6 +119,7 @@ TEST_F(AptEntry, ArgumentsOfTheEntryOperations)
 // it, found where the NP searches.
 TEST_F(AptEntry, HashEntriesWhereTheNpFindsThem)
 {
+    EXPECT_EQ(audit(), std::vector<std::string>{}) << "after the flow set-up";
     CRVX_L2_ENTRY_T uc{};
     std::memcpy(uc.key.dmac_addr, kMac, 6);
     uc.entry.vqm_vfid = 0x481;

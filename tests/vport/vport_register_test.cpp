@@ -5,8 +5,12 @@
 // around registered PFs with their log lines in order.
 #include "vport_test_util.h"
 
+#include <cstring>
+
 #include "dpp_apt_se.h"
+#include "dpp_drv_hash.h"
 #include "dpp_hash.h"
+#include "np_emu_hash.h"
 
 namespace {
 
@@ -215,6 +219,25 @@ TEST_F(VportTwoSlots, EachSlotHasItsOwnFlowResources)
     uint32_t idx = 7;
     EXPECT_EQ(dpp_vport_hash_index_get(&b, &idx), DPP_NP_RC_VALUE_INVALID) << "slot 1 has no entry for it";
 
+    // a hash entry of slot 0 is in slot 0's mirror and ZCAM only
+    np_emu::hash_search_config_preset(bed(), 0);
+    np_emu::hash_search_config_preset(bed(), 1);
+    CRVX_L2_ENTRY_T uc{};
+    const uint8_t mac[6] = {0x02, 0, 0, 0, 0, 0x01};
+    std::memcpy(uc.key.dmac_addr, mac, 6);
+    uc.entry.vqm_vfid = 0x480;
+    ASSERT_EQ(dpp_apt_dtb_hash_insert(&dev(0), queue(0), 64, &uc), DPP_OK);
+    const std::vector<uint8_t> key = {0, 0, 0x02, 0, 0, 0, 0, 0x01};
+    EXPECT_TRUE(np_emu::hash_lookup(bed(), 0, 0, {1, 0, 8, 0}, key).hit);
+    EXPECT_FALSE(np_emu::hash_lookup(bed(), 1, 0, {1, 0, 8, 0}, key).hit);
+    DPP_HASH_CFG *h0 = nullptr, *h1 = nullptr;
+    ASSERT_EQ(dpp_hash_cfg_get(c0, 0, &h0), DPP_OK);
+    ASSERT_EQ(dpp_hash_cfg_get(c1, 0, &h1), DPP_OK);
+    EXPECT_EQ(h0->hash_rb.tn_list.used, 1u);
+    EXPECT_EQ(h1->hash_rb.tn_list.used, 0u);
+    EXPECT_EQ(h0->hash_stat.insert_ok, 1u);
+    EXPECT_EQ(h1->hash_stat.insert_ok, 0u);
+
     // the last PF of slot 1 leaving takes only slot 1's resources
     close_pf(1, b.vport);
     EXPECT_EQ(dpp_flow_init_status[1], 0u);
@@ -225,6 +248,9 @@ TEST_F(VportTwoSlots, EachSlotHasItsOwnFlowResources)
     EXPECT_TRUE(hash_mutexes_ready(0));
     EXPECT_EQ(dpp_vport_rss_en_set(&a, 0), DPP_OK) << "slot 0 goes on working";
     EXPECT_EQ(attr_in_row(a, 42), 0u);
+    EXPECT_EQ(h0->hash_rb.tn_list.used, 1u) << "slot 0's mirror kept";
+    EXPECT_EQ(dpp_apt_dtb_hash_delete(&dev(0), queue(0), 64, &uc), DPP_OK);
+    EXPECT_FALSE(np_emu::hash_lookup(bed(), 0, 0, {1, 0, 8, 0}, key).hit);
 }
 
 // Load and unload with several PFs in between, every line in its order.
