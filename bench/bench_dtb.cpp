@@ -47,6 +47,8 @@ public:
     explicit DtbBed(uint32_t latency_us)
     {
         vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
+        // the adapter's own record of every access and job is for tests, not for a measurement
+        bed_.set_recording(false);
         fn_ = &bed_.add_function(0, {0, 0});
         must(dpp_init(0) == DPP_OK, "dpp_init");
         must(dpp_dev_pcie_channel_add(&pf_, fn_->dev()) == DPP_OK, "dpp_dev_pcie_channel_add");
