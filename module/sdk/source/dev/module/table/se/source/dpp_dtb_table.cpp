@@ -266,7 +266,7 @@ DPP_STATUS dpp_dtb_dump_form_encode(DPP_DEV_T *dev, uint32_t dump_type, const ui
                                     const char *title, const char *const *p_labels = nullptr)
 {
     const DPP_DTB_TABLE_T *p_table = &g_dpp_dtb_dump_info[dump_type];
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         if (title != nullptr) {
             VEXA_COMM_PRINT("%s", title);
         }
@@ -277,7 +277,7 @@ DPP_STATUS dpp_dtb_dump_form_encode(DPP_DEV_T *dev, uint32_t dump_type, const ui
     if (rc != DPP_OK) {
         return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_write_dump_cmd");
     }
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         dpp_dtb_cmd_print(p_cmd);
     }
     return DPP_OK;
@@ -313,7 +313,7 @@ DPP_STATUS dpp_dtb_zcam_dump_cmd_build(DPP_DEV_T *dev, uint32_t addr, uint32_t t
     form.tb_dst_addr_h = addr_high32;
     form.tb_dst_addr_l = addr_low32;
     static const char *const k_labels[11] = {nullptr, nullptr, nullptr, nullptr, "reg_sram_flag", "zcell_id"};
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         VEXA_COMM_PRINT("dpp_dtb_zcam_dump_info_write: \n");
         VEXA_COMM_DBGCNT32_PRINT("addr", addr);
     }
@@ -468,7 +468,7 @@ DPP_STATUS dpp_dtb_se_dma_dump(DPP_DEV_T *dev, uint32_t queue_id, DtbDumpKind ki
         VEXA_COMM_TRACE_ERROR("dpp_dtb_tab_up_free_item_get failed!\n");
         return DPP_RC_DTB_ITEM_BUSY;
     }
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         VEXA_COMM_PRINT("%s: queue %d, element_id %d\n", func, queue_id, queue_element_id);
     }
     *element_id = queue_element_id;

@@ -125,7 +125,7 @@ DPP_STATUS dpp_dtb_direct_block_write(DPP_DEV_T *dev, uint32_t queue_id, uint32_
             return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_down_block_entry_add");
         }
     }
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         (void)dpp_data_buff_print(blk.p_buff, blk.len);
         VEXA_COMM_PRINT("start down table to dtb : queue_id: %d, down_data_len: %d\n", queue_id, blk.len);
     }
@@ -146,7 +146,7 @@ DPP_STATUS dpp_dtb_smmu0_block_write(DPP_DEV_T *dev, uint32_t queue_id, uint32_t
         if (e.p_data == nullptr) {
             return VEXA_DEV_ERR_POINT_NULL(dev_id);
         }
-        if (print_index && g_dtb_print_en != 0) {
+        if (print_index && dpp_dtb_switch_get(g_dtb_print_en) != 0) {
             VEXA_COMM_PRINT("dpp_dtb_eram_dma_write_cycle : the item index is %d !\n", e.index);
         }
         if (DPP_STATUS rc = dpp_dtb_se_smmu0_ind_write(dev, base_addr, e.index, opr, e.p_data, p_entry)) {
@@ -396,7 +396,7 @@ DPP_STATUS dpp_dtb_se_smmu0_ind_write(DPP_DEV_T *dev, uint32_t base_addr, uint32
         VEXA_COMM_TRACE_ERROR("dpp_dtb_se_smmu0_ind_write : index out of range !\n");
         return DPP_DTB_ERAM_INDEX_RANGE_RC;
     }
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         VEXA_COMM_PRINT("dpp_dtb_se_smmu0_ind_write: \n");
         VEXA_COMM_PRINT("base addr: 0x%08x\n", base_addr);
         VEXA_COMM_PRINT("index: 0x%08x\n", index);
@@ -831,7 +831,7 @@ DPP_STATUS dpp_dtb_eram_data_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt
                                                 p_dump_eram_entry->p_data, &element_id)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_eram_entry_read");
     }
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         VEXA_COMM_PRINT("dtb dump eram done, the element id is %d.\n", element_id);
     }
     return DPP_OK;
@@ -903,7 +903,7 @@ DPP_STATUS dpp_dtb_ddr_data_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_
     for (uint32_t w = 0; w < entry_words; w++) {
         p_dump_ddr_entry->p_data[w] = row_data[word + w];
     }
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         VEXA_COMM_PRINT("dump ddr done ,the element is is %d\n", element_id);
     }
     return DPP_OK;
