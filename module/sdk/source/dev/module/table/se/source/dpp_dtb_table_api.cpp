@@ -190,6 +190,38 @@ DPP_STATUS dpp_dtb_smmu0_write_check(DPP_DEV_T *dev, uint32_t queue_id, uint32_t
     return VEXA_DEV_CHECK_INDEX(dev_id, wr_mode, ERAM128_OPR_128b, ERAM128_OPR_1b);
 }
 
+/* What an eRAM write of an SDT table works from: the table's descriptor
+ * and the write width and batch its mode gives. */
+struct DtbEramTableWrite {
+    DPP_SDTTBL_ERAM_T sdt;
+    uint32_t opr;
+    uint32_t batch;
+};
+
+/*
+ * The checks and reads both eRAM writers of an SDT table start with: the
+ * queue, the arguments, the descriptor (read once for the whole run) and
+ * its mode.  The lines name the exported writer `func`.
+ */
+DPP_STATUS dpp_dtb_eram_table_write_open(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, const void *p_entry_arr,
+                                         const uint32_t *element_id, DtbEramTableWrite *p_w, const char *func)
+{
+    if (DPP_STATUS rc = dpp_dtb_cfg_queue_check(dev, queue_id, __FILE__, __LINE__, func)) {
+        return rc;
+    }
+    uint32_t dev_id = dev->device_id;
+    if (p_entry_arr == nullptr || element_id == nullptr) {
+        return vexa_check::point_null(dev_id, true, "VEXA", __FILE__, __LINE__, func);
+    }
+    if (DPP_STATUS rc = dpp_dtb_sdt_eram_read(dev, sdt_no, &p_w->sdt)) {
+        return rc;
+    }
+    if (!dpp_dtb_eram_tbl_mode_opr(p_w->sdt.eram_mode, &p_w->opr, &p_w->batch)) {
+        return dpp_dtb_eram_tbl_mode_refuse(dev_id, p_w->sdt.eram_mode, func);
+    }
+    return DPP_OK;
+}
+
 /* Every entry of an SDT table write lies inside the table. */
 DPP_STATUS dpp_dtb_eram_index_depth_check(uint32_t dev_id, const DPP_SDTTBL_ERAM_T &sdt, uint32_t entry_num,
                                           const DPP_DTB_ERAM_ENTRY_INFO_T *p_entry_arr)
@@ -519,22 +551,14 @@ DPP_STATUS dpp_dtb_smmu0_data_write(DPP_DEV_T *dev, uint32_t queue_id, uint32_t 
 DPP_STATUS dpp_dtb_eram_dma_write_cycle(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
                                         DPP_DTB_ERAM_ENTRY_INFO_T *p_entry_arr, uint32_t *element_id)
 {
-    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+    DtbEramTableWrite w = {};
+    if (DPP_STATUS rc = dpp_dtb_eram_table_write_open(dev, queue_id, sdt_no, p_entry_arr, element_id, &w, __func__)) {
         return rc;
     }
     uint32_t dev_id = dev->device_id;
-    if (p_entry_arr == nullptr || element_id == nullptr) {
-        return VEXA_DEV_ERR_POINT_NULL(dev_id);
-    }
-    DPP_SDTTBL_ERAM_T sdt = {};
-    if (DPP_STATUS rc = dpp_dtb_sdt_eram_read(dev, sdt_no, &sdt)) {
-        return rc;
-    }
-    uint32_t opr = 0;
-    uint32_t batch = 0;
-    if (!dpp_dtb_eram_tbl_mode_opr(sdt.eram_mode, &opr, &batch)) {
-        return DPP_DTB_ERAM_TBL_MODE_REFUSE(dev_id, sdt.eram_mode);
-    }
+    const DPP_SDTTBL_ERAM_T &sdt = w.sdt;
+    uint32_t opr = w.opr;
+    uint32_t batch = w.batch;
     if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, entry_num, 1, batch)) {
         return rc;
     }
@@ -551,22 +575,14 @@ DPP_STATUS dpp_dtb_eram_dma_write_cycle(DPP_DEV_T *dev, uint32_t queue_id, uint3
 DPP_STATUS dpp_dtb_eram_dma_write(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
                                   DPP_DTB_ERAM_ENTRY_INFO_T *p_entry_arr, uint32_t *element_id)
 {
-    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+    DtbEramTableWrite w = {};
+    if (DPP_STATUS rc = dpp_dtb_eram_table_write_open(dev, queue_id, sdt_no, p_entry_arr, element_id, &w, __func__)) {
         return rc;
     }
     uint32_t dev_id = dev->device_id;
-    if (p_entry_arr == nullptr || element_id == nullptr) {
-        return VEXA_DEV_ERR_POINT_NULL(dev_id);
-    }
-    DPP_SDTTBL_ERAM_T sdt = {};
-    if (DPP_STATUS rc = dpp_dtb_sdt_eram_read(dev, sdt_no, &sdt)) {
-        return rc;
-    }
-    uint32_t opr = 0;
-    uint32_t batch = 0;
-    if (!dpp_dtb_eram_tbl_mode_opr(sdt.eram_mode, &opr, &batch)) {
-        return DPP_DTB_ERAM_TBL_MODE_REFUSE(dev_id, sdt.eram_mode);
-    }
+    const DPP_SDTTBL_ERAM_T &sdt = w.sdt;
+    uint32_t opr = w.opr;
+    uint32_t batch = w.batch;
     /* all of the run inside the table before its first block goes out */
     if (DPP_STATUS rc = dpp_dtb_eram_index_depth_check(dev_id, sdt, entry_num, p_entry_arr)) {
         return rc;
