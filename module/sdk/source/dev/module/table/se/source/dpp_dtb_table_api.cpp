@@ -190,6 +190,19 @@ DPP_STATUS dpp_dtb_smmu0_write_check(DPP_DEV_T *dev, uint32_t queue_id, uint32_t
     return VEXA_DEV_CHECK_INDEX(dev_id, wr_mode, ERAM128_OPR_128b, ERAM128_OPR_1b);
 }
 
+/* Every entry of an SDT table write lies inside the table. */
+DPP_STATUS dpp_dtb_eram_index_depth_check(uint32_t dev_id, const DPP_SDTTBL_ERAM_T &sdt, uint32_t entry_num,
+                                          const DPP_DTB_ERAM_ENTRY_INFO_T *p_entry_arr)
+{
+    for (uint32_t k = 0; k < entry_num; k++) {
+        if (p_entry_arr[k].index >= sdt.eram_table_depth) {
+            return VEXA_DEV_CHECK_UPPER(dev_id, p_entry_arr[k].index,
+                                        sdt.eram_table_depth == 0 ? 0 : sdt.eram_table_depth - 1);
+        }
+    }
+    return DPP_OK;
+}
+
 /* What an eRAM write of an SDT table works from: the table's descriptor
  * and the write width and batch its mode gives. */
 struct DtbEramTableWrite {
@@ -200,11 +213,14 @@ struct DtbEramTableWrite {
 
 /*
  * The checks and reads both eRAM writers of an SDT table start with: the
- * queue, the arguments, the descriptor (read once for the whole run) and
- * its mode.  The lines name the exported writer `func`.
+ * queue, the arguments, the descriptor (read once for the whole run), its
+ * mode, the entry count when the writer takes one block only
+ * (`one_block`), and every entry inside the table.  The lines name the
+ * exported writer `func`.
  */
-DPP_STATUS dpp_dtb_eram_table_write_open(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, const void *p_entry_arr,
-                                         const uint32_t *element_id, DtbEramTableWrite *p_w, const char *func)
+DPP_STATUS dpp_dtb_eram_table_write_open(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
+                                         const DPP_DTB_ERAM_ENTRY_INFO_T *p_entry_arr, const uint32_t *element_id,
+                                         bool one_block, DtbEramTableWrite *p_w, const char *func)
 {
     if (DPP_STATUS rc = dpp_dtb_cfg_queue_check(dev, queue_id, __FILE__, __LINE__, func)) {
         return rc;
@@ -219,20 +235,13 @@ DPP_STATUS dpp_dtb_eram_table_write_open(DPP_DEV_T *dev, uint32_t queue_id, uint
     if (!dpp_dtb_eram_tbl_mode_opr(p_w->sdt.eram_mode, &p_w->opr, &p_w->batch)) {
         return dpp_dtb_eram_tbl_mode_refuse(dev_id, p_w->sdt.eram_mode, func);
     }
-    return DPP_OK;
-}
-
-/* Every entry of an SDT table write lies inside the table. */
-DPP_STATUS dpp_dtb_eram_index_depth_check(uint32_t dev_id, const DPP_SDTTBL_ERAM_T &sdt, uint32_t entry_num,
-                                          const DPP_DTB_ERAM_ENTRY_INFO_T *p_entry_arr)
-{
-    for (uint32_t k = 0; k < entry_num; k++) {
-        if (p_entry_arr[k].index >= sdt.eram_table_depth) {
-            return VEXA_DEV_CHECK_UPPER(dev_id, p_entry_arr[k].index,
-                                        sdt.eram_table_depth == 0 ? 0 : sdt.eram_table_depth - 1);
+    if (one_block) {
+        if (DPP_STATUS rc = vexa_check::index_fast(dev_id, true, entry_num, 1, p_w->batch, __FILE__, __LINE__, func)) {
+            return rc;
         }
     }
-    return DPP_OK;
+    /* all of the run inside the table before its first block goes out */
+    return dpp_dtb_eram_index_depth_check(dev_id, p_w->sdt, entry_num, p_entry_arr);
 }
 
 /*
@@ -552,22 +561,13 @@ DPP_STATUS dpp_dtb_eram_dma_write_cycle(DPP_DEV_T *dev, uint32_t queue_id, uint3
                                         DPP_DTB_ERAM_ENTRY_INFO_T *p_entry_arr, uint32_t *element_id)
 {
     DtbEramTableWrite w = {};
-    if (DPP_STATUS rc = dpp_dtb_eram_table_write_open(dev, queue_id, sdt_no, p_entry_arr, element_id, &w, __func__)) {
+    if (DPP_STATUS rc = dpp_dtb_eram_table_write_open(dev, queue_id, sdt_no, entry_num, p_entry_arr, element_id, true,
+                                                      &w, __func__)) {
         return rc;
     }
-    uint32_t dev_id = dev->device_id;
-    const DPP_SDTTBL_ERAM_T &sdt = w.sdt;
-    uint32_t opr = w.opr;
-    uint32_t batch = w.batch;
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, entry_num, 1, batch)) {
-        return rc;
-    }
-    if (DPP_STATUS rc = dpp_dtb_eram_index_depth_check(dev_id, sdt, entry_num, p_entry_arr)) {
-        return rc;
-    }
-    if (DPP_STATUS rc = dpp_dtb_smmu0_block_write(dev, queue_id, sdt.eram_base_addr, opr, entry_num, p_entry_arr,
+    if (DPP_STATUS rc = dpp_dtb_smmu0_block_write(dev, queue_id, w.sdt.eram_base_addr, w.opr, entry_num, p_entry_arr,
                                                   true, element_id)) {
-        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_smmu0_block_write");
+        return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_smmu0_block_write");
     }
     return DPP_OK;
 }
@@ -576,23 +576,16 @@ DPP_STATUS dpp_dtb_eram_dma_write(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sd
                                   DPP_DTB_ERAM_ENTRY_INFO_T *p_entry_arr, uint32_t *element_id)
 {
     DtbEramTableWrite w = {};
-    if (DPP_STATUS rc = dpp_dtb_eram_table_write_open(dev, queue_id, sdt_no, p_entry_arr, element_id, &w, __func__)) {
-        return rc;
-    }
-    uint32_t dev_id = dev->device_id;
-    const DPP_SDTTBL_ERAM_T &sdt = w.sdt;
-    uint32_t opr = w.opr;
-    uint32_t batch = w.batch;
-    /* all of the run inside the table before its first block goes out */
-    if (DPP_STATUS rc = dpp_dtb_eram_index_depth_check(dev_id, sdt, entry_num, p_entry_arr)) {
+    if (DPP_STATUS rc = dpp_dtb_eram_table_write_open(dev, queue_id, sdt_no, entry_num, p_entry_arr, element_id, false,
+                                                      &w, __func__)) {
         return rc;
     }
     for (uint32_t done = 0; done < entry_num;) {
-        uint32_t n = entry_num - done < batch ? entry_num - done : batch;
+        uint32_t n = entry_num - done < w.batch ? entry_num - done : w.batch;
         /* the descriptor and the run were checked above, once for all blocks */
-        if (DPP_STATUS rc = dpp_dtb_smmu0_block_write(dev, queue_id, sdt.eram_base_addr, opr, n, p_entry_arr + done,
+        if (DPP_STATUS rc = dpp_dtb_smmu0_block_write(dev, queue_id, w.sdt.eram_base_addr, w.opr, n, p_entry_arr + done,
                                                       true, element_id)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_smmu0_block_write");
+            return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_smmu0_block_write");
         }
         VEXA_COMM_TRACE_INFO("dpp_dtb_eram_dma_write_cycle: slot [%d] queue [%d] element_id [%d] done.\n",
                              dev->pcie_channel.slot, queue_id, *element_id);
