@@ -355,6 +355,7 @@ void BM_BaselineMemcpyElement(benchmark::State &state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(src);
         std::memcpy(dst, src, sizeof(dst));
+        benchmark::DoNotOptimize(dst);   // the copy is used: it cannot be dropped
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * sizeof(dst));
