@@ -157,11 +157,11 @@ DPP_STATUS dpp_dtb_queue_ready(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_
 DPP_STATUS dpp_dtb_dir_index_check(DPP_DEV_T *dev, uint32_t dir_flag, uint32_t index, const char *file, int line,
                                    const char *func)
 {
-    if (DPP_STATUS rc = vexa_check::index(dev->device_id, true, dir_flag, DPP_DTB_DIR_DOWN_TYPE,
+    if (DPP_STATUS rc = vexa_check::index_fast(dev->device_id, true, dir_flag, DPP_DTB_DIR_DOWN_TYPE,
                                           DPP_DTB_DIR_UP_TYPE, file, line, func)) {
         return rc;
     }
-    return vexa_check::index(dev->device_id, true, index, 0, DPP_DTB_QUEUE_ITEM_NUM_MAX - 1, file, line, func);
+    return vexa_check::index_fast(dev->device_id, true, index, 0, DPP_DTB_QUEUE_ITEM_NUM_MAX - 1, file, line, func);
 }
 
 /*
