@@ -3,7 +3,7 @@
 // through its SDT (one down element issued and waited for), one 512-bit DDR
 // row dumped and its entry read back, and as the baseline of the same run a
 // plain copy of one element's bytes (16400).  The figures include the
-// emulated adapter's own work on each kick.
+// emulated adapter's own work on each kick (its recording off).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -41,6 +41,8 @@ public:
     Rig()
     {
         vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
+        // the adapter's own record of every access and job is for tests, not for a measurement
+        bed_.set_recording(false);
         fn_ = &bed_.add_function(0, {0, 0});
         must(dpp_init(0), "dpp_init");
         must(dpp_dev_pcie_channel_add(&pf_, fn_->dev()), "channel add");

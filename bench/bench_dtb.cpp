@@ -5,12 +5,15 @@
 // lock, element probe, register kicks, the completion poll and the
 // bookkeeping.  The argument is the engine's completion latency in
 // microseconds of the virtual clock: 0 completes within the kick (one poll),
-// 32 makes the wait poll its element 33 times, one microsecond apart.
+// 32 makes the wait poll its element 33 times, one microsecond apart.  The
+// baselines of the same run copy the bytes each path moves: the element
+// (header and one command) and one 512-bit row.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "dpp_agent_channel.h"
@@ -47,6 +50,8 @@ public:
     explicit DtbBed(uint32_t latency_us)
     {
         vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
+        // the adapter's own record of every access and job is for tests, not for a measurement
+        bed_.set_recording(false);
         fn_ = &bed_.add_function(0, {0, 0});
         must(dpp_init(0) == DPP_OK, "dpp_init");
         must(dpp_dev_pcie_channel_add(&pf_, fn_->dev()) == DPP_OK, "dpp_dev_pcie_channel_add");
@@ -169,5 +174,22 @@ void BM_DtbDumpDdrRow(benchmark::State &state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_DtbDumpDdrRow)->Arg(0)->Arg(32);
+
+// ---- baselines of the same run ------------------------------------------------------
+
+void BM_BaselineMemcpy(benchmark::State &state)
+{
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::vector<uint8_t> src(n, 0x5A);
+    std::vector<uint8_t> dst(n);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(src.data());
+        std::memcpy(dst.data(), src.data(), n);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+BENCHMARK(BM_BaselineMemcpy)->Arg(32)->Arg(64);
 
 } // namespace

@@ -71,6 +71,8 @@ struct Env {
     Env()
     {
         vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
+        // the adapter's own record of every access and job is for tests, not for a measurement
+        bed.set_recording(false);
         np_emu::PciFunction &fn = bed.add_function(0, {0, 0});
         check("dpp_init", dpp_init(0));
         check("channel", dpp_dev_pcie_channel_add(&pf, fn.dev()));
@@ -353,6 +355,7 @@ void BM_BaselineMemcpyElement(benchmark::State &state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(src);
         std::memcpy(dst, src, sizeof(dst));
+        benchmark::DoNotOptimize(dst);   // the copy is used: it cannot be dropped
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * sizeof(dst));

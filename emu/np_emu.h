@@ -304,6 +304,14 @@ public:
     void clear_agent_messages();
     std::vector<Event> events() const;
     void clear_events();
+    // What the bed records besides violations: the event log, the decoded
+    // command lines of every DTB job (DtbJob::commands) and the element
+    // bytes at each kick (DtbJob::element_at_kick).  On by default; a
+    // benchmark turns it off so that the adapter's bookkeeping does not
+    // weigh on the driver's figures.  Every check that finds a violation
+    // runs either way.
+    void set_recording(bool on);
+    bool recording() const;
     std::vector<std::string> violations() const;    // empty on a clean run
     void clear_violations();
     // Adds the teardown findings (live BAR mappings) to the violation list and

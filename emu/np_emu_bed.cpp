@@ -169,6 +169,9 @@ void Log::violation_once(const std::string &text)
 
 void Log::event(EventKind k, uint16_t slot, uint8_t fn, uint64_t addr, uint32_t value, std::string text)
 {
+    if (!recording_) {
+        return;
+    }
     events_.push_back(Event{k, slot, fn, addr, value, std::move(text)});
 }
 
@@ -363,6 +366,18 @@ void Bed::clear_events()
 {
     std::lock_guard<std::mutex> lk(impl_->mu);
     impl_->log.clear_events();
+}
+
+void Bed::set_recording(bool on)
+{
+    std::lock_guard<std::mutex> lk(impl_->mu);
+    impl_->log.set_recording(on);
+}
+
+bool Bed::recording() const
+{
+    std::lock_guard<std::mutex> lk(impl_->mu);
+    return impl_->log.recording();
 }
 
 std::vector<std::string> Bed::violations() const

@@ -76,6 +76,7 @@ void Bed::set_agent_reg(uint16_t slot, uint32_t reg_no, uint32_t addr, const std
             }
             return;
         }
+        a.np.dtb.flush_notes();   // the engine's earlier notes must not land on top of this write
         a.np.regs.put(reg_no, addr, words);
     });
 }

@@ -124,27 +124,34 @@ uint8_t *DmaSpace::host(uint64_t bus, size_t len) const
 }
 
 // One engine access: the region, or a fault (injected or real), which is a
-// violation and a response error of the channel.
+// violation and a response error of the channel.  The line naming the
+// access is built for a violation, or for the event log while it records.
 uint8_t *DmaSpace::access(DtbChannel ch, uint64_t bus, size_t len, bool write)
 {
-    std::string what = std::string(write ? "DMA write" : "DMA read") + " of " + std::to_string(len) +
-                       " bytes at bus " + hex(bus) + " (" + channel_name(ch) + ")";
-    for (int key : {static_cast<int>(ch), -1}) {
-        auto it = access_faults_.find(key);
-        if (it != access_faults_.end() && it->second > 0) {
-            it->second--;
-            log_.violation(what + ": faulted (injected)");
-            fault_(ch);
-            return nullptr;
+    auto what = [&] {
+        return std::string(write ? "DMA write" : "DMA read") + " of " + std::to_string(len) + " bytes at bus " +
+               hex(bus) + " (" + channel_name(ch) + ")";
+    };
+    if (!access_faults_.empty()) {
+        for (int key : {static_cast<int>(ch), -1}) {
+            auto it = access_faults_.find(key);
+            if (it != access_faults_.end() && it->second > 0) {
+                it->second--;
+                log_.violation(what() + ": faulted (injected)");
+                fault_(ch);
+                return nullptr;
+            }
         }
     }
     uint8_t *p = host(bus, len);
     if (p == nullptr) {
-        log_.violation(what + ": outside every live DMA allocation");
+        log_.violation(what() + ": outside every live DMA allocation");
         fault_(ch);
         return nullptr;
     }
-    log_.event(EventKind::dma_access, slot_, 0, bus, static_cast<uint32_t>(len), what);
+    if (log_.recording()) {
+        log_.event(EventKind::dma_access, slot_, 0, bus, static_cast<uint32_t>(len), what());
+    }
     return p;
 }
 

@@ -121,15 +121,17 @@ uint32_t DtbQueueRegs::read(uint32_t q, uint32_t r) const
 
 bool DtbQueueRegs::write(uint8_t fn, uint32_t q, uint32_t r, uint32_t value, const char *path)
 {
-    std::string where = std::string(path) + " q" + std::to_string(q) + " " + kQueueRegName[r];
+    auto where = [&] { return std::string(path) + " q" + std::to_string(q) + " " + kQueueRegName[r]; };
     switch (r) {
     case kSpaceLeft:
-        log_.event(EventKind::note, slot_, fn, q, value, where + ": read-only, write of " + hex(value) + " ignored");
+        if (log_.recording()) {
+            log_.event(EventKind::note, slot_, fn, q, value, where() + ": read-only, write of " + hex(value) + " ignored");
+        }
         return false;
     case kAddrH:
         // bus bits 63..36 of the element: a 64-bit bus address leaves 31..28 clear
         if ((value & 0xF0000000u) != 0) {
-            log_.violation(where + " = " + hex(value) + ": bits 31..28 must be 0");
+            log_.violation(where() + " = " + hex(value) + ": bits 31..28 must be 0");
         }
         h_latched_[q] = true;
         break;
@@ -220,16 +222,38 @@ void DtbEngine::force_free_count(uint32_t q, int value)
 }
 
 // The AXI last-operation registers of a channel; the user word comes from
-// the queue's 821.
+// the queue's 821.  Every job notes three or four accesses, and nobody
+// reads them but a diagnosis: they wait here and reach the register space
+// when somebody looks at it (flush_notes).
 void DtbEngine::axi_note(DtbChannel ch, uint64_t bus, uint32_t len, uint32_t q)
 {
-    int c = static_cast<int>(ch);
-    uint32_t reg = kRegAxiFirst + 6 * static_cast<uint32_t>(c);
-    uint32_t addr = kAxiFamilyAddr[c];
-    regs_.put(reg, addr, {static_cast<uint32_t>(bus >> 32)});
-    regs_.put(reg + 1, addr + 4, {static_cast<uint32_t>(bus)});
-    regs_.put(reg + 2, addr + 8, {len});
-    regs_.put(reg + 3, addr + 12, {queues_.raw(q, kEpidFunc) & kUserMask});
+    AxiNote &n = axi_[static_cast<size_t>(ch)];
+    n.bus = bus;
+    n.len = len;
+    n.user = queues_.raw(q, kEpidFunc) & kUserMask;
+    n.pending = true;
+    axi_pending_ = true;
+}
+
+void DtbEngine::flush_notes() const
+{
+    if (!axi_pending_) {
+        return;
+    }
+    for (size_t c = 0; c < axi_.size(); c++) {
+        AxiNote &n = axi_[c];
+        if (!n.pending) {
+            continue;
+        }
+        uint32_t reg = kRegAxiFirst + 6 * static_cast<uint32_t>(c);
+        uint32_t addr = kAxiFamilyAddr[c];
+        regs_.put(reg, addr, {static_cast<uint32_t>(n.bus >> 32)});
+        regs_.put(reg + 1, addr + 4, {static_cast<uint32_t>(n.bus)});
+        regs_.put(reg + 2, addr + 8, {n.len});
+        regs_.put(reg + 3, addr + 12, {n.user});
+        n.pending = false;
+    }
+    axi_pending_ = false;
 }
 
 void DtbEngine::resp_err(DtbChannel ch)
@@ -246,6 +270,7 @@ void DtbEngine::resp_err(DtbChannel ch)
 
 bool DtbEngine::cfg_image(uint32_t reg_no, uint32_t addr, std::vector<uint32_t> &img) const
 {
+    flush_notes();
     bool up = false;
     if (reg_no >= kRegAxiFirst && reg_no < kRegAxiFirst + 30 && (reg_no - kRegAxiFirst) % 6 == kAxiOnload) {
         uint32_t c = (reg_no - kRegAxiFirst) / 6;
@@ -279,38 +304,44 @@ void DtbEngine::set_event(uint32_t q)
     regs_.put(reg, addr, img);
 }
 
-// Execute one job: fetch, check the framing, write the completion.
+// Execute one job: fetch, check the framing, write the completion.  The
+// job's lines are built only while the log records, or for the violation
+// of a failed command.
 void DtbEngine::run_job(size_t idx, uint64_t done_us)
 {
     DtbJob &j = jobs_[idx];
-    std::string who = "DTB slot " + std::to_string(slot_) + " queue " + std::to_string(j.queue) + " " +
-                      (j.up ? "up" : "down") + " job at " + hex(j.element);
+    bool rec = log_.recording();
+    auto who = [&] {
+        return "DTB slot " + std::to_string(slot_) + " queue " + std::to_string(j.queue) + " " +
+               (j.up ? "up" : "down") + " job at " + hex(j.element);
+    };
     uint8_t status = kStatusOk;
     if (!j.up) {
-        std::vector<uint8_t> blk(kHdrLen + j.units * 16);
-        if (!dma_.read(DtbChannel::rd_table, j.element, blk.data(), blk.size())) {
+        fetch_.resize(kHdrLen + static_cast<size_t>(j.units) * 16);
+        if (!dma_.read(DtbChannel::rd_table, j.element, fetch_.data(), fetch_.size())) {
             j.state = DtbJob::State::failed;   // the NP got nothing to complete
             j.done_us = done_us;
             return;
         }
-        axi_note(DtbChannel::rd_table, j.element, static_cast<uint32_t>(blk.size()), j.queue);
-        status = dtb_down_exec(tables_, blk.data() + kHdrLen, j.units * 16, j.commands);
+        axi_note(DtbChannel::rd_table, j.element, static_cast<uint32_t>(fetch_.size()), j.queue);
+        status = dtb_down_exec(tables_, fetch_.data() + kHdrLen, j.units * 16, j.commands, rec);
     } else {
         // the whole descriptor first: results may overwrite it
-        std::vector<uint8_t> desc(j.units * 16);
-        if (!dma_.read(DtbChannel::rd_pd, j.element + kHdrLen, desc.data(), desc.size())) {
+        fetch_.resize(static_cast<size_t>(j.units) * 16);
+        if (!dma_.read(DtbChannel::rd_pd, j.element + kHdrLen, fetch_.data(), fetch_.size())) {
             j.state = DtbJob::State::failed;
             j.done_us = done_us;
             return;
         }
-        axi_note(DtbChannel::rd_pd, j.element + kHdrLen, static_cast<uint32_t>(desc.size()), j.queue);
-        for (uint32_t off = 0; off < desc.size() && status == kStatusOk; off += 16) {
+        axi_note(DtbChannel::rd_pd, j.element + kHdrLen, static_cast<uint32_t>(fetch_.size()), j.queue);
+        for (uint32_t off = 0; off < fetch_.size() && status == kStatusOk; off += 16) {
             std::string what;
-            std::vector<uint8_t> rows;
             uint64_t dst = 0;
-            status = dtb_dump_exec(tables_, desc.data() + off, rows, &dst, what);
-            j.commands.push_back("+" + std::to_string(off) + " " + what + " to " + hex(dst) + " (" +
-                                 std::to_string(rows.size()) + " bytes)");
+            status = dtb_dump_exec(tables_, fetch_.data() + off, rows_, &dst, what, rec);
+            if (rec || status != kStatusOk) {
+                j.commands.push_back("+" + std::to_string(off) + " " + what + " to " + hex(dst) + " (" +
+                                     std::to_string(rows_.size()) + " bytes)");
+            }
             if (status != kStatusOk) {
                 break;
             }
@@ -318,28 +349,28 @@ void DtbEngine::run_job(size_t idx, uint64_t done_us)
             if (!queued.empty()) {
                 std::vector<uint8_t> forced = std::move(queued.front());
                 queued.pop_front();
-                forced.resize(std::min(forced.size(), rows.size()));
-                rows = std::move(forced);
+                forced.resize(std::min(forced.size(), rows_.size()));
+                rows_ = std::move(forced);
             }
-            if (rows.empty()) {
+            if (rows_.empty()) {
                 continue;
             }
-            if (!dma_.write(DtbChannel::wr_ddr, dst, rows.data(), rows.size())) {
+            if (!dma_.write(DtbChannel::wr_ddr, dst, rows_.data(), rows_.size())) {
                 status = kStDma;
                 break;
             }
-            axi_note(DtbChannel::wr_ddr, dst, static_cast<uint32_t>(rows.size()), j.queue);
+            axi_note(DtbChannel::wr_ddr, dst, static_cast<uint32_t>(rows_.size()), j.queue);
         }
     }
 
-    auto fs = forced_status_.find({j.queue, dir_of(j.up)});
+    auto fs = forced_status_.empty() ? forced_status_.end() : forced_status_.find({j.queue, dir_of(j.up)});
     if (fs != forced_status_.end() && !fs->second.empty()) {
         status = fs->second.front();
         fs->second.pop_front();
         j.commands.push_back("status forced to " + hex(status));
     } else if (status != kStatusOk) {
         std::string last = j.commands.empty() ? "" : j.commands.back();
-        log_.violation(who + ": status " + hex(status) + " at " + last);
+        log_.violation(who() + ": status " + hex(status) + " at " + last);
     }
     uint32_t word = (j.up ? kUpDone : kDownDone) | status;
     DtbChannel ch = j.up ? DtbChannel::wr_fin : DtbChannel::wr_ctrl;
@@ -355,7 +386,9 @@ void DtbEngine::run_job(size_t idx, uint64_t done_us)
     j.state = DtbJob::State::done;
     j.completion = word;
     j.done_us = done_us;
-    log_.event(EventKind::dtb_job, slot_, 0, j.element, word, who + " completed with " + hex(word));
+    if (rec) {
+        log_.event(EventKind::dtb_job, slot_, 0, j.element, word, who() + " completed with " + hex(word));
+    }
 }
 
 // Complete the due jobs of one queue, oldest first; a held or future job
@@ -409,10 +442,13 @@ uint64_t DtbEngine::next_due() const
 
 bool DtbEngine::kick(uint8_t fn, uint32_t q, uint32_t value, const char *path)
 {
-    std::string where = std::string(path) + " q" + std::to_string(q) + " kick " + hex(value);
+    bool rec = log_.recording();
+    auto where = [&] { return std::string(path) + " q" + std::to_string(q) + " kick " + hex(value); };
     if (drop_kicks_[q] > 0) {
         drop_kicks_[q]--;
-        log_.event(EventKind::note, slot_, fn, q, value, where + ": write lost (fault)");
+        if (rec) {
+            log_.event(EventKind::note, slot_, fn, q, value, where() + ": write lost (fault)");
+        }
         return false;
     }
     uint32_t epf = queues_.raw(q, kEpidFunc);
@@ -420,24 +456,26 @@ bool DtbEngine::kick(uint8_t fn, uint32_t q, uint32_t value, const char *path)
         // A disabled queue, or one whose PCI function identity was never
         // written (no requester to master the DMA as), ignores its kicks;
         // the module finds out by time-out.
-        log_.event(EventKind::note, slot_, fn, q, value,
-                   where + ((epf & kQueueEnBit) == 0 ? ": ignored, queue_en 0" : ": ignored, dbi_en 0"));
+        if (rec) {
+            log_.event(EventKind::note, slot_, fn, q, value,
+                       where() + ((epf & kQueueEnBit) == 0 ? ": ignored, queue_en 0" : ": ignored, dbi_en 0"));
+        }
         (void)queues_.take_address(q);
         return true;
     }
-    std::string who = "DTB slot " + std::to_string(slot_) + " queue " + std::to_string(q) + " kick " + hex(value);
+    auto who = [&] { return "DTB slot " + std::to_string(slot_) + " queue " + std::to_string(q) + " kick " + hex(value); };
     if (!queues_.take_address(q)) {
-        log_.violation(who + ": stale address, 817 and 818 not both written since the last kick");
+        log_.violation(who() + ": stale address, 817 and 818 not both written since the last kick");
     }
     if ((value & ~(kLenCmdType | kLenIntEn | kLenUnits)) != 0) {
-        log_.violation(who + ": reserved bits set");
+        log_.violation(who() + ": reserved bits set");
     }
     uint32_t units = value & kLenUnits;
     if (units == 0) {
-        log_.violation(who + ": length 0");
+        log_.violation(who() + ": length 0");
     }
     if (pending(q) >= kQueueDepth) {
-        log_.violation(who + ": queue already holds 32 jobs, kick dropped");
+        log_.violation(who() + ": queue already holds 32 jobs, kick dropped");
         return true;
     }
 
@@ -458,12 +496,14 @@ bool DtbEngine::kick(uint8_t fn, uint32_t q, uint32_t value, const char *path)
         n = kHdrLen;
     }
     if (host == nullptr) {
-        log_.violation(who + ": element " + hex(j.element) + " is not in DMA memory");
+        log_.violation(who() + ": element " + hex(j.element) + " is not in DMA memory");
     } else {
         j.ack_at_kick = be32(host);
-        j.element_at_kick.assign(host, host + n);
+        if (rec) {
+            j.element_at_kick.assign(host, host + n);
+        }
         if (j.ack_at_kick != kAckBusy) {
-            log_.violation(who + ": ack word 0 of element " + hex(j.element) + " reads " + hex(j.ack_at_kick) +
+            log_.violation(who() + ": ack word 0 of element " + hex(j.element) + " reads " + hex(j.ack_at_kick) +
                            ", not 0x11111100");
         }
     }
@@ -488,8 +528,11 @@ bool DtbEngine::kick(uint8_t fn, uint32_t q, uint32_t value, const char *path)
         j.state = DtbJob::State::dropped;
         break;
     }
-    log_.event(EventKind::dtb_job, slot_, fn, j.element, value,
-               who + (j.up ? ": up" : ": down") + " job, " + std::to_string(units) + " units at " + hex(j.element));
+    if (rec) {
+        log_.event(EventKind::dtb_job, slot_, fn, j.element, value,
+                   who() + (j.up ? ": up" : ": down") + " job, " + std::to_string(units) + " units at " +
+                       hex(j.element));
+    }
     bool dropped = j.state == DtbJob::State::dropped;
     jobs_.push_back(std::move(j));
     rt_.push_back(rt);

@@ -86,6 +86,10 @@ public:
     bool cfg_image(uint32_t reg_no, uint32_t addr, std::vector<uint32_t> &img) const;
     // a faulted DMA access of a channel: its response-error counter counts
     void resp_err(DtbChannel ch);
+    // the AXI last-operation notes of the jobs run since the last flush,
+    // into the register space (cfg_image flushes before it answers; a
+    // backdoor write of those registers flushes first)
+    void flush_notes() const;
 
     // completion timing and faults (dir 0 down, 1 up, -1 both)
     void set_timing(const DtbTiming &t) { def_ = t; }
@@ -119,6 +123,14 @@ private:
     void run_all(uint64_t now);
     uint64_t next_due() const;
     void axi_note(DtbChannel ch, uint64_t bus, uint32_t len, uint32_t q);
+
+    // the last access of each channel, not yet in the register space
+    struct AxiNote {
+        uint64_t bus = 0;
+        uint32_t len = 0;
+        uint32_t user = 0;
+        bool pending = false;
+    };
     void set_event(uint32_t q);
     void worker_main(std::mutex *mu);
 
@@ -140,6 +152,10 @@ private:
     std::map<std::pair<uint32_t, int>, std::deque<uint8_t>> forced_status_;
     std::array<uint32_t, kDtbQueues> drop_kicks_{};
     std::array<std::deque<std::vector<uint8_t>>, kDtbQueues> dump_data_;
+    mutable std::array<AxiNote, 5> axi_{};   // by channel
+    mutable bool axi_pending_ = false;
+    std::vector<uint8_t> fetch_;   // the block or descriptor of the running job
+    std::vector<uint8_t> rows_;    // the rows of the running dump command
 
     // worker-thread completion (all under the bed mutex)
     bool worker_on_ = false;

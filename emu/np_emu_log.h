@@ -12,6 +12,13 @@ namespace np_emu {
 
 class Log {
 public:
+    // Whether the event log takes entries.  With recording off the hot
+    // paths (MMIO, DMA accesses, DTB jobs) build no decoded text at all and
+    // the DTB jobs keep neither their command lines nor their element bytes;
+    // violations are listed (and noted in the event log) either way.
+    bool recording() const { return recording_; }
+    void set_recording(bool on) { recording_ = on; }
+
     // a protocol breach: listed, and noted in the event log where it happened
     void violation(const std::string &text);
     // the same breach found again (teardown checks run more than once) is listed once
@@ -27,6 +34,7 @@ public:
     void clear_messages() { messages_.clear(); }
 
 private:
+    bool recording_ = true;
     std::vector<Event> events_;
     std::vector<std::string> violations_;
     std::vector<AgentMessage> messages_;

@@ -48,6 +48,9 @@ uint32_t BedImpl::mmio_read(uint64_t phys)
         text = "message window";
     } else if (queue_of_bar(off, &q, &r)) {
         v = a.np.queues.read(q, r);
+        if (!log.recording() && read_override_at.empty() && !read_override_all) {
+            return v;   // the hot path: nothing to note
+        }
         text = "DTB4K q" + std::to_string(q) + " " + DtbQueueRegs::name(r);
     } else if (off >= kRegWindowOff && off < kRegWindowOff + 0x1000 * kNpWindowCount) {
         uint64_t w = (off - kRegWindowOff) / 0x1000;
@@ -93,8 +96,10 @@ void BedImpl::mmio_write(uint64_t phys, uint32_t value)
         log.violation("MMIO write in the message window at BAR offset " + hex(off) + " of " + f->name());
         text = "message window";
     } else if (queue_of_bar(off, &q, &r)) {
-        text = "DTB4K q" + std::to_string(q) + " " + DtbQueueRegs::name(r);
-        log.event(EventKind::mmio_write, f->slot(), f->index(), off, value, text);
+        if (log.recording()) {
+            log.event(EventKind::mmio_write, f->slot(), f->index(), off, value,
+                      "DTB4K q" + std::to_string(q) + " " + DtbQueueRegs::name(r));
+        }
         a.np.queues.write(f->index(), q, r, value, "BAR");
         return;
     } else if (off >= kRegWindowOff && off < kRegWindowOff + 0x1000 * kNpWindowCount) {

@@ -69,10 +69,12 @@ struct TableMemories {
 // A down block runs command by command and stops at the first failing one;
 // the status byte is 0xFF or a model code (0x01 valid clear, 0x02 kind or
 // mode, 0x03 address, 0x04 truncated, 0x06 field combination), one line
-// per command goes to `lines`.  A dump command yields its result rows and
-// destination; the caller writes them.
-uint8_t dtb_down_exec(TableMemories &t, const uint8_t *blk, uint32_t len, std::vector<std::string> &lines);
+// per command goes to `lines` (without `all_lines`, the failing command's
+// only).  A dump command yields its result rows and destination, which the
+// caller writes, and `what` it names (without `describe`, on a refusal only).
+uint8_t dtb_down_exec(TableMemories &t, const uint8_t *blk, uint32_t len, std::vector<std::string> &lines,
+                      bool all_lines = true);
 uint8_t dtb_dump_exec(TableMemories &t, const uint8_t *cmd, std::vector<uint8_t> &rows, uint64_t *dst,
-                      std::string &what);
+                      std::string &what, bool describe = true);
 
 } // namespace np_emu

@@ -381,4 +381,42 @@ TEST_F(DtbTabCmd, PrintsAndSwitches)
     EXPECT_EQ(dpp_dtb_data_print(nullptr, 4), 0x1201u);
 }
 
+// The word-at-a-time encoder writes what the bit routines write: every
+// field replaced (values cut to their width), every bit outside the fields
+// as the buffer held it, for each table-write and dump kind.
+TEST_F(DtbTabCmd, EncodersMatchTheBitRoutines)
+{
+    const uint8_t fills[] = {0x00, 0xA5, 0xFF};
+    const uint32_t values[] = {0, 0xFFFFFFFFu, 0x5A5A5A5Au, 0x12345678u};
+    for (int dump = 0; dump < 2; dump++) {
+        uint32_t kinds = dump != 0 ? uint32_t{DTB_DUMP_ENUM_MAX} : uint32_t{DTB_TABLE_ENUM_MAX};
+        for (uint32_t kind = 0; kind < kinds; kind++) {
+            const DPP_DTB_TABLE_T *t = dump != 0 ? dpp_dump_info_get(kind) : dpp_table_info_get(kind);
+            ASSERT_NE(t, nullptr);
+            for (uint8_t fill : fills) {
+                for (uint32_t v : values) {
+                    std::vector<uint32_t> form(t->field_num);
+                    for (uint32_t i = 0; i < t->field_num; i++) {
+                        form[i] = v ^ (i * 0x01010101u);
+                    }
+                    uint8_t got[16], want[16];
+                    std::memset(got, fill, sizeof(got));
+                    std::memset(want, fill, sizeof(want));
+                    DPP_STATUS rc = dump != 0 ? dpp_dtb_write_dump_cmd(0, kind, form.data(), got)
+                                              : dpp_dtb_write_table_cmd(0, kind, form.data(), got);
+                    ASSERT_EQ(rc, DPP_OK);
+                    for (uint32_t i = 0; i < t->field_num; i++) {
+                        const DPP_DTB_FIELD_T &f = t->p_fields[i];
+                        uint32_t cut = f.len < 32 ? form[i] & ((1u << f.len) - 1u) : form[i];
+                        ASSERT_EQ(vexa_comm_write_bits_ex(want, 128, cut, f.lsb_pos, f.len), DPP_OK);
+                    }
+                    EXPECT_EQ(Bytes(got, got + 16), Bytes(want, want + 16))
+                        << t->table_type << (dump != 0 ? " dump" : " write") << ", fill " << int(fill) << ", value "
+                        << v;
+                }
+            }
+        }
+    }
+}
+
 } // namespace

@@ -48,4 +48,17 @@ uint32_t dpp_reg_addr_convert(uint32_t dev_id, uint32_t reg_module, uint32_t fla
 [[nodiscard]] DPP_STATUS dpp_reg_addr_calc(uint32_t reg_no, uint32_t m_offset, uint32_t n_offset,
                                            uint32_t *p_addr);
 
+/*
+ * The short road for a one-word register of a BAR window (the DTB queue
+ * registers written and read for every element): the row is looked up once
+ * and kept, the record is packed into (or unpacked from) its word with
+ * shifts, and the word goes through the row's own BAR access as it does on
+ * the catalogue path.  The word and the address are those of dpp_reg_write
+ * and dpp_reg_read; an access the short road does not take (a row that is
+ * not a one-word BAR row, an element beyond the array, a missing argument)
+ * goes the catalogue way, with its checks and lines.
+ */
+[[nodiscard]] DPP_STATUS dpp_reg_bar_write(DPP_DEV_T *dev, uint32_t reg_no, uint32_t n_offset, const void *p_data);
+[[nodiscard]] DPP_STATUS dpp_reg_bar_read(DPP_DEV_T *dev, uint32_t reg_no, uint32_t n_offset, void *p_data);
+
 #endif /* DPP_REG_API_H */

@@ -135,7 +135,11 @@ extern "C" {
 /* The managers, slot x device; null when absent. */
 extern DPP_DTB_MGR_T *p_dpp_dtb_mgr[DPP_DEV_SLOT_MAX][DPP_DEV_CHANNEL_MAX];
 
-/* Switches shared by all devices (no lock: read at every use). */
+/*
+ * Switches shared by all devices.  The shell thread sets them while DTB
+ * issues and waits read them, so every access is one relaxed atomic load
+ * or store (dpp_dtb_switch_get / _set); no lock, read at every use.
+ */
 extern uint32_t g_dtb_down_overtime;       /* 1-us waits for a down completion */
 extern uint32_t g_dtb_dump_overtime;       /* 1-us waits for a dump completion */
 extern uint32_t g_dtb_print_en;
@@ -146,6 +150,19 @@ extern const char *const g_dpp_dtb_name[DPP_DTB_DIR_TYPE_MAX];
 /* Interrupt mode of the table commands: elements issued with int_en and
  * the finish event cleared after each completion. */
 extern uint32_t g_dpp_dtb_int_enable;
+}
+
+static inline uint32_t dpp_dtb_switch_get(const uint32_t &sw)
+{
+    return __atomic_load_n(&sw, __ATOMIC_RELAXED);
+}
+
+static inline void dpp_dtb_switch_set(uint32_t &sw, uint32_t value)
+{
+    __atomic_store_n(&sw, value, __ATOMIC_RELAXED);
+}
+
+extern "C" {
 
 /* ---- manager ---------------------------------------------------------- */
 [[nodiscard]] DPP_STATUS dpp_dtb_mgr_create(uint32_t slot_id, uint32_t dev_id);

@@ -20,21 +20,21 @@
 
 /* The opening checks of the DTB operations: handle and device id, and the
  * queue when the operation names one (codes and lines of the range checks). */
-inline DPP_STATUS dpp_dtb_cfg_dev_check(DPP_DEV_T *dev, const char *file, int line, const char *func)
+static inline DPP_STATUS dpp_dtb_cfg_dev_check(DPP_DEV_T *dev, const char *file, int line, const char *func)
 {
     if (dev == nullptr) {
         return vexa_check::point_null(0, false, "VEXA", file, line, func);
     }
-    return vexa_check::index(dev->device_id, true, dev->device_id, 0, DPP_DEV_CHANNEL_MAX - 1, file, line, func);
+    return vexa_check::index_fast(dev->device_id, true, dev->device_id, 0, DPP_DEV_CHANNEL_MAX - 1, file, line, func);
 }
 
-inline DPP_STATUS dpp_dtb_cfg_queue_check(DPP_DEV_T *dev, uint32_t queue_id, const char *file, int line,
+static inline DPP_STATUS dpp_dtb_cfg_queue_check(DPP_DEV_T *dev, uint32_t queue_id, const char *file, int line,
                                           const char *func)
 {
     if (DPP_STATUS rc = dpp_dtb_cfg_dev_check(dev, file, line, func)) {
         return rc;
     }
-    return vexa_check::index(dev->device_id, true, queue_id, 0, DPP_DTB_QUEUE_NUM_MAX - 1, file, line, func);
+    return vexa_check::index_fast(dev->device_id, true, queue_id, 0, DPP_DTB_QUEUE_NUM_MAX - 1, file, line, func);
 }
 
 #define DPP_DTB_DEV_CHECK(dev) dpp_dtb_cfg_dev_check((dev), __FILE__, __LINE__, __func__)

@@ -357,3 +357,120 @@ uint32_t dpp_reg_addr_convert(uint32_t dev_id, uint32_t reg_module, uint32_t fla
     }
     return addr;
 }
+
+/* ---- the short road of one-word BAR rows ---------------------------------------------- */
+
+namespace {
+
+/* Rows kept by the short road, by reg_no modulo the slot count; a row is
+ * only kept once it is known to fit the road. */
+constexpr uint32_t DPP_REG_BAR_ROW_SLOTS = 16;
+const DPP_REG_T *g_dpp_reg_bar_rows[DPP_REG_BAR_ROW_SLOTS];
+
+/* A one-word row of a BAR window whose every field fits its word. */
+bool dpp_reg_bar_row_fits(const DPP_REG_T *p_reg)
+{
+    if (p_reg == nullptr || p_reg->p_fields == nullptr || p_reg->module_no != DTB4K || p_reg->width != 4 ||
+        p_reg->p_write_fun == nullptr || p_reg->p_read_fun == nullptr ||
+        (p_reg->array_type & DPP_REG_BIN_ARRAY) != 0) {
+        return false;
+    }
+    for (uint32_t i = 0; i < p_reg->field_num; i++) {
+        const DPP_FIELD_T &f = p_reg->p_fields[i];
+        if (f.len == 0 || f.len > 32 || f.msb_pos >= 32 || f.msb_pos + 1u < f.len) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/* The kept row of reg_no, or null when the short road does not take it.
+ * Rows are constant: a slot is only ever overwritten by another valid row,
+ * so concurrent callers at worst look a row up twice. */
+const DPP_REG_T *dpp_reg_bar_row(uint32_t reg_no)
+{
+    const DPP_REG_T **pp_slot = &g_dpp_reg_bar_rows[reg_no % DPP_REG_BAR_ROW_SLOTS];
+    const DPP_REG_T *p_reg = __atomic_load_n(pp_slot, __ATOMIC_ACQUIRE);
+    if (p_reg != nullptr && p_reg->reg_no == reg_no) {
+        return p_reg;
+    }
+    if (reg_no >= DPP_REG_ENUM_MAX_VALUE) {
+        return nullptr;
+    }
+    p_reg = dpp_reg_info_get(reg_no);
+    if (!dpp_reg_bar_row_fits(p_reg)) {
+        return nullptr;
+    }
+    __atomic_store_n(pp_slot, p_reg, __ATOMIC_RELEASE);
+    return p_reg;
+}
+
+/* The element's address, or false when the catalogue path is to decide. */
+bool dpp_reg_bar_addr(const DPP_REG_T *p_reg, uint32_t n_offset, uint32_t *p_addr)
+{
+    uint32_t addr = p_reg->addr;
+    if ((p_reg->array_type & DPP_REG_UNI_ARRAY) != 0) {
+        if (n_offset >= p_reg->n_size) {
+            return false;
+        }
+        uint64_t at = uint64_t{addr} + uint64_t{n_offset} * p_reg->n_step;
+        if (at > 0xFFFFFFFFull) {
+            return false;
+        }
+        addr = static_cast<uint32_t>(at);
+    }
+    *p_addr = addr;
+    return true;
+}
+
+inline bool dpp_reg_bar_args_sound(DPP_DEV_T *dev, const void *p_data)
+{
+    return dev != nullptr && p_data != nullptr && dev->device_id < DPP_DEV_CHANNEL_MAX;
+}
+
+} // namespace
+
+DPP_STATUS dpp_reg_bar_write(DPP_DEV_T *dev, uint32_t reg_no, uint32_t n_offset, const void *p_data)
+{
+    const DPP_REG_T *p_reg = dpp_reg_bar_args_sound(dev, p_data) ? dpp_reg_bar_row(reg_no) : nullptr;
+    uint32_t addr = 0;
+    if (p_reg == nullptr || !dpp_reg_bar_addr(p_reg, n_offset, &addr)) {
+        return dpp_reg_write(dev, reg_no, 0, n_offset, p_data);
+    }
+    const uint32_t *p_value = static_cast<const uint32_t *>(p_data);
+    uint32_t word = 0;
+    for (uint32_t i = 0; i < p_reg->field_num; i++) {
+        const DPP_FIELD_T &f = p_reg->p_fields[i];
+        uint32_t lsb = f.msb_pos + 1u - f.len;
+        /* a value wider than its field is cut to the field, not refused */
+        uint32_t mask = dpp_reg_field_mask(f.len) << lsb;
+        word = (word & ~mask) | ((p_value[i] << lsb) & mask);
+    }
+    DPP_STATUS rc = p_reg->p_write_fun(dev, addr, &word);
+    if (rc != DPP_OK) {
+        return vexa_check::callee(dev->device_id, true, "VEXA", rc, __FILE__, __LINE__, "dpp_reg_write",
+                                  "p_reg_info->p_write_fun");
+    }
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_reg_bar_read(DPP_DEV_T *dev, uint32_t reg_no, uint32_t n_offset, void *p_data)
+{
+    const DPP_REG_T *p_reg = dpp_reg_bar_args_sound(dev, p_data) ? dpp_reg_bar_row(reg_no) : nullptr;
+    uint32_t addr = 0;
+    if (p_reg == nullptr || !dpp_reg_bar_addr(p_reg, n_offset, &addr)) {
+        return dpp_reg_read(dev, reg_no, 0, n_offset, p_data);
+    }
+    uint32_t word = 0;
+    DPP_STATUS rc = p_reg->p_read_fun(dev, addr, &word);
+    if (rc != DPP_OK) {
+        return vexa_check::callee(dev->device_id, true, "VEXA", rc, __FILE__, __LINE__, "dpp_reg_read",
+                                  "p_reg_info->p_read_fun");
+    }
+    uint32_t *p_value = static_cast<uint32_t *>(p_data);
+    for (uint32_t i = 0; i < p_reg->field_num; i++) {
+        const DPP_FIELD_T &f = p_reg->p_fields[i];
+        p_value[i] = (word >> (f.msb_pos + 1u - f.len)) & dpp_reg_field_mask(f.len);
+    }
+    return DPP_OK;
+}

@@ -130,91 +130,91 @@ DPP_STATUS dpp_dtb_init(DPP_DEV_T *dev)
 
 DPP_STATUS dpp_dtb_down_table_overtime_set(uint32_t times_s)
 {
-    g_dtb_down_overtime = times_s;
+    dpp_dtb_switch_set(g_dtb_down_overtime, times_s);
     return DPP_OK;
 }
 
 uint32_t dpp_dtb_down_table_overtime_get(void)
 {
-    return g_dtb_down_overtime;
+    return dpp_dtb_switch_get(g_dtb_down_overtime);
 }
 
 DPP_STATUS dpp_dtb_dump_table_overtime_set(uint32_t times_s)
 {
-    g_dtb_dump_overtime = times_s;
+    dpp_dtb_switch_set(g_dtb_dump_overtime, times_s);
     return DPP_OK;
 }
 
 uint32_t dpp_dtb_dump_table_overtime_get(void)
 {
-    return g_dtb_dump_overtime;
+    return dpp_dtb_switch_get(g_dtb_dump_overtime);
 }
 
 DPP_STATUS dpp_dtb_prt_enable(void)
 {
-    g_dtb_print_en = 1;
+    dpp_dtb_switch_set(g_dtb_print_en, 1);
     return DPP_OK;
 }
 
 DPP_STATUS dpp_dtb_prt_disable(void)
 {
-    g_dtb_print_en = 0;
+    dpp_dtb_switch_set(g_dtb_print_en, 0);
     return DPP_OK;
 }
 
 uint32_t dpp_dtb_prt_get(void)
 {
-    return g_dtb_print_en;
+    return dpp_dtb_switch_get(g_dtb_print_en);
 }
 
 DPP_STATUS dpp_dtb_debug_fun_enable(void)
 {
-    g_dtb_debug_fun_en = 1;
+    dpp_dtb_switch_set(g_dtb_debug_fun_en, 1);
     return DPP_OK;
 }
 
 DPP_STATUS dpp_dtb_debug_fun_disable(void)
 {
-    g_dtb_debug_fun_en = 0;
+    dpp_dtb_switch_set(g_dtb_debug_fun_en, 0);
     return DPP_OK;
 }
 
 uint32_t dpp_dtb_debug_fun_get(void)
 {
-    return g_dtb_debug_fun_en;
+    return dpp_dtb_switch_get(g_dtb_debug_fun_en);
 }
 
 DPP_STATUS dpp_dtb_soft_perf_test_set(uint32_t value)
 {
-    g_dtb_soft_perf_test = value;
+    dpp_dtb_switch_set(g_dtb_soft_perf_test, value);
     return DPP_OK;
 }
 
 uint32_t dpp_dtb_soft_perf_test_get(void)
 {
-    return g_dtb_soft_perf_test;
+    return dpp_dtb_switch_get(g_dtb_soft_perf_test);
 }
 
 DPP_STATUS dpp_dtb_hardware_perf_test_set(uint32_t value)
 {
-    g_dtb_hardware_perf_test = value;
+    dpp_dtb_switch_set(g_dtb_hardware_perf_test, value);
     return DPP_OK;
 }
 
 uint32_t dpp_dtb_hardware_perf_test_get(void)
 {
-    return g_dtb_hardware_perf_test;
+    return dpp_dtb_switch_get(g_dtb_hardware_perf_test);
 }
 
 DPP_STATUS dpp_dtb_interrupt_status_set(uint32_t int_enable)
 {
-    g_dpp_dtb_int_enable = int_enable;
+    dpp_dtb_switch_set(g_dpp_dtb_int_enable, int_enable);
     return DPP_OK;
 }
 
 uint32_t dpp_dtb_interrupt_status_get(void)
 {
-    return g_dpp_dtb_int_enable;
+    return dpp_dtb_switch_get(g_dpp_dtb_int_enable);
 }
 
 } // extern "C"

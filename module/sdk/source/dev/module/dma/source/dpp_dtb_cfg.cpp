@@ -2,6 +2,8 @@
  * DTB queue registers and the diagnostics printed after a DTB time-out.
  * Every access goes through the register catalogue: the per-queue rows
  * (817..821) reach the BAR window, the configuration block the firmware.
+ * The rows an element issue writes and reads (the kick, the free count, the
+ * enable) take the catalogue's short road for one-word BAR rows.
  */
 #include "dpp_dtb_cfg.h"
 
@@ -202,16 +204,16 @@ DPP_STATUS dpp_dtb_queue_item_info_set(DPP_DEV_T *dev, uint32_t queue_id, DPP_DT
 
     /* both address halves before the length: the length write is the kick */
     DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127_T addr_h = {p_item_info->data_hddr};
-    if (DPP_STATUS rc = dpp_reg_write(dev, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r, 0, queue_id, &addr_h)) {
+    if (DPP_STATUS rc = dpp_reg_bar_write(dev, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r, queue_id, &addr_h)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_reg_write");
     }
     DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_L_0_127_T addr_l = {p_item_info->data_laddr};
-    if (DPP_STATUS rc = dpp_reg_write(dev, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_L_0_127r, 0, queue_id, &addr_l)) {
+    if (DPP_STATUS rc = dpp_reg_bar_write(dev, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_L_0_127r, queue_id, &addr_l)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_reg_write");
     }
     DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_LEN_0_127_T len = {p_item_info->cmd_type, p_item_info->int_en,
                                                        p_item_info->data_len};
-    if (DPP_STATUS rc = dpp_reg_write(dev, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_LEN_0_127r, 0, queue_id, &len)) {
+    if (DPP_STATUS rc = dpp_reg_bar_write(dev, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_LEN_0_127r, queue_id, &len)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_reg_write");
     }
     return DPP_OK;
@@ -227,7 +229,7 @@ DPP_STATUS dpp_dtb_queue_unused_item_num_get(DPP_DEV_T *dev, uint32_t queue_id, 
         return VEXA_DEV_ERR_POINT_NULL(dev_id);
     }
     DPP_DTB4K_DTB_ENQ_INFO_QUEUE_BUF_SPACE_LEFT_0_127_T left = {};
-    if (DPP_STATUS rc = dpp_reg_read(dev, DTB4K_DTB_ENQ_INFO_QUEUE_BUF_SPACE_LEFT_0_127r, 0, queue_id, &left)) {
+    if (DPP_STATUS rc = dpp_reg_bar_read(dev, DTB4K_DTB_ENQ_INFO_QUEUE_BUF_SPACE_LEFT_0_127r, queue_id, &left)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_reg_read");
     }
     *p_item_num = left.info_queue_buf_space_left;
@@ -263,7 +265,7 @@ DPP_STATUS dpp_dtb_queue_vm_info_get(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_
         return VEXA_DEV_ERR_POINT_NULL(dev_id);
     }
     DPP_DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127_T reg = {};
-    if (DPP_STATUS rc = dpp_reg_read(dev, DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127r, 0, queue_id, &reg)) {
+    if (DPP_STATUS rc = dpp_reg_bar_read(dev, DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127r, queue_id, &reg)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_reg_read");
     }
     p_vm_info->dbi_en = reg.dbi_en;

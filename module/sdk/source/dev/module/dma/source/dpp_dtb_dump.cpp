@@ -160,7 +160,7 @@ DPP_STATUS dpp_dtb_tab_up_data_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t i
     if (DPP_STATUS rc = dpp_dtb_queue_ready(dev, queue_id, &p_info)) {
         return rc;
     }
-    if (g_dtb_hardware_perf_test != 0) {
+    if (dpp_dtb_switch_get(g_dtb_hardware_perf_test) != 0) {
         return DPP_OK;
     }
     /* a result kept in the element itself cannot be longer than its payload */
@@ -173,7 +173,7 @@ DPP_STATUS dpp_dtb_tab_up_data_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t i
     if (DPP_STATUS rc = dpp_dtb_item_buff_rd(dev, queue_id, DPP_DTB_DIR_UP_TYPE, item_index, 0, data_len, p_data)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_item_buff_rd");
     }
-    if (g_dtb_debug_fun_en == 0) {
+    if (dpp_dtb_switch_get(g_dtb_debug_fun_en) == 0) {
         /* the free mark publishes the element: nothing of it is touched after */
         dpp_dtb_up_user_addr_clear(p_info, item_index);
         if (DPP_STATUS rc = dpp_dtb_item_ack_wr(dev, queue_id, DPP_DTB_DIR_UP_TYPE, item_index, 0, 0)) {

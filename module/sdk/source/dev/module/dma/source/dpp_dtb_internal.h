@@ -28,7 +28,7 @@ struct DtbCaller {
 #define DPP_DTB_CALLER (DtbCaller{__func__})
 #define DPP_DTB_QUEUE_CHECK_AS(who, dev, q) dpp_dtb_cfg_queue_check((dev), (q), __FILE__, __LINE__, (who).func)
 #define DPP_DTB_CHECK_INDEX_AS(who, dev_id, val, min, max) \
-    vexa_check::index((dev_id), true, (val), (min), (max), __FILE__, __LINE__, (who).func)
+    vexa_check::index_fast((dev_id), true, (val), (min), (max), __FILE__, __LINE__, (who).func)
 #define DPP_DTB_ERR_CALLEE_AS(who, dev_id, rc, callee_name) \
     vexa_check::callee((dev_id), true, "VEXA", (rc), __FILE__, __LINE__, (who).func, (callee_name))
 
@@ -39,18 +39,18 @@ struct DtbCaller {
 
 /* ---- element addressing -------------------------------------------------------------- */
 
-inline uint32_t dpp_dtb_to_be32(uint32_t v)
+static inline uint32_t dpp_dtb_to_be32(uint32_t v)
 {
     return vexa_comm_is_big_endian() != 0 ? v : __builtin_bswap32(v);
 }
 
-inline uint32_t *dpp_dtb_word_ptr(uint64_t addr)
+static inline uint32_t *dpp_dtb_word_ptr(uint64_t addr)
 {
     return reinterpret_cast<uint32_t *>(static_cast<uintptr_t>(addr));
 }
 
 /* acquire: data the NP wrote before its completion word is seen after it */
-inline uint32_t dpp_dtb_ack_load(const uint32_t *p_word)
+static inline uint32_t dpp_dtb_ack_load(const uint32_t *p_word)
 {
     return dpp_dtb_to_be32(__atomic_load_n(p_word, __ATOMIC_ACQUIRE));
 }
@@ -62,7 +62,7 @@ struct dpp_dtb_ring_view {
     uint32_t *p_wr_index;
 };
 
-inline dpp_dtb_ring_view dpp_dtb_ring(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag)
+static inline dpp_dtb_ring_view dpp_dtb_ring(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag)
 {
     if (dir_flag == DPP_DTB_DIR_UP_TYPE) {
         DPP_DTB_TAB_UP_INFO_T &t = p_info->tab_up;
@@ -72,25 +72,25 @@ inline dpp_dtb_ring_view dpp_dtb_ring(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir
     return {t.start_phy_addr, t.start_vir_addr, t.item_size, &t.wr_index};
 }
 
-inline uint64_t dpp_dtb_item_phy(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
+static inline uint64_t dpp_dtb_item_phy(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
 {
     dpp_dtb_ring_view r = dpp_dtb_ring(p_info, dir_flag);
     return r.start_phy_addr + static_cast<uint64_t>(index) * r.item_size;
 }
 
-inline uint64_t dpp_dtb_item_vir(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
+static inline uint64_t dpp_dtb_item_vir(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
 {
     dpp_dtb_ring_view r = dpp_dtb_ring(p_info, dir_flag);
     return r.start_vir_addr + static_cast<uint64_t>(index) * r.item_size;
 }
 
 /* Bits 31..8 of a completion word of the ring's direction. */
-constexpr uint32_t dpp_dtb_done_pattern(uint32_t dir_flag)
+static constexpr uint32_t dpp_dtb_done_pattern(uint32_t dir_flag)
 {
     return dir_flag == DPP_DTB_DIR_UP_TYPE ? DPP_DTB_ACK_UP_DONE : DPP_DTB_ACK_DOWN_DONE;
 }
 
-inline void dpp_dtb_up_user_addr_clear(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t index)
+static inline void dpp_dtb_up_user_addr_clear(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t index)
 {
     p_info->tab_up.user_addr[index] = DPP_DTB_TAB_UP_USER_ADDR_T{};
 }
@@ -102,22 +102,22 @@ inline void dpp_dtb_up_user_addr_clear(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t in
  * it is done with the element's bookkeeping (release); the probe reads the
  * map before it reuses that bookkeeping (acquire).
  */
-inline void dpp_dtb_overtime_mark(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
+static inline void dpp_dtb_overtime_mark(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
 {
     __atomic_fetch_or(&p_info->overtime_map[dir_flag], 1u << index, __ATOMIC_RELEASE);
 }
 
-inline bool dpp_dtb_overtime_marked(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
+static inline bool dpp_dtb_overtime_marked(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
 {
     return (__atomic_load_n(&p_info->overtime_map[dir_flag], __ATOMIC_ACQUIRE) & (1u << index)) != 0;
 }
 
-inline void dpp_dtb_overtime_unmark(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
+static inline void dpp_dtb_overtime_unmark(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
 {
     __atomic_fetch_and(&p_info->overtime_map[dir_flag], ~(1u << index), __ATOMIC_RELAXED);
 }
 
-inline void dpp_dtb_overtime_forget(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag)
+static inline void dpp_dtb_overtime_forget(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag)
 {
     __atomic_store_n(&p_info->overtime_map[dir_flag], 0u, __ATOMIC_RELAXED);
 }

@@ -121,12 +121,12 @@ DPP_STATUS dpp_dtb_tab_info_set(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id
     }
     DPP_DTB_QUEUE_ITEM_INFO_T item_info = {};
     dpp_dtb_item_info_fill(p_info, dir_flag, index, int_flag, len, &item_info);
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         if (DPP_STATUS rc = dpp_dtb_info_print(dev, queue_id, index, &item_info)) {
             return DPP_DTB_ERR_CALLEE_AS(who, dev_id, rc, "dpp_dtb_info_print");
         }
     }
-    if (dir_flag == DPP_DTB_DIR_UP_TYPE || g_dtb_soft_perf_test == 0) {
+    if (dir_flag == DPP_DTB_DIR_UP_TYPE || dpp_dtb_switch_get(g_dtb_soft_perf_test) == 0) {
         if (DPP_STATUS rc = dpp_dtb_queue_item_info_set(dev, queue_id, &item_info)) {
             return DPP_DTB_ERR_CALLEE_AS(who, dev_id, rc, "dpp_dtb_queue_item_info_set");
         }
@@ -158,14 +158,14 @@ DPP_STATUS dpp_dtb_tab_success_status_check(DtbCaller who, DPP_DEV_T *dev, uint3
     const dpp_dtb_wait_info_t &wait = k_dtb_wait_info[dir_flag];
     uint32_t int_mode = dpp_dtb_interrupt_status_get();
 
-    if (g_dtb_hardware_perf_test != 0 || g_dtb_soft_perf_test != 0) {
+    if (dpp_dtb_switch_get(g_dtb_hardware_perf_test) != 0 || dpp_dtb_switch_get(g_dtb_soft_perf_test) != 0) {
         if (DPP_STATUS rc = dpp_dtb_item_ack_wr(dev, queue_id, dir_flag, element_id, 0, 0)) {
             return DPP_DTB_ERR_CALLEE_AS(who, dev_id, rc, "dpp_dtb_item_ack_wr");
         }
         return DPP_OK;
     }
     /* in debug mode nothing waits for a down element */
-    if (dir_flag == DPP_DTB_DIR_DOWN_TYPE && g_dtb_debug_fun_en != 0) {
+    if (dir_flag == DPP_DTB_DIR_DOWN_TYPE && dpp_dtb_switch_get(g_dtb_debug_fun_en) != 0) {
         return DPP_OK;
     }
 
@@ -182,7 +182,7 @@ DPP_STATUS dpp_dtb_tab_success_status_check(DtbCaller who, DPP_DEV_T *dev, uint3
             }
             return DPP_OK;
         }
-        if (n > *wait.p_overtime) {
+        if (n > dpp_dtb_switch_get(*wait.p_overtime)) {
             break;
         }
         vexa_comm_udelay(1);

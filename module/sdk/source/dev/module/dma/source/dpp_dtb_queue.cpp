@@ -8,6 +8,33 @@
 
 static_assert(DPP_DTB_HARDWARE_EP_ID_NUM == 5u && DPP_DEV_DTB_QUEUE_MAX == DPP_DTB_QUEUE_NUM_MAX);
 
+namespace {
+
+/* The ring of one direction placed at a caller's memory; the lines name the
+ * exported call. */
+DPP_STATUS dpp_dtb_queue_ring_addr_set(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id, uint32_t dir_flag,
+                                       uint64_t phy_addr, uint64_t vir_addr)
+{
+    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK_AS(who, dev, queue_id)) {
+        return rc;
+    }
+    uint32_t slot = dev->pcie_channel.slot;
+    VEXA_COMM_PRINT("%s:slot %d queue %d phyAddr 0x%llx\n", who.func, slot, queue_id,
+                    static_cast<unsigned long long>(phy_addr));
+    VEXA_COMM_PRINT("%s:slot %d queue %d virAddr 0x%llx\n", who.func, slot, queue_id,
+                    static_cast<unsigned long long>(vir_addr));
+    bool up = dir_flag == DPP_DTB_DIR_UP_TYPE;
+    DPP_STATUS rc = up ? dpp_dtb_dump_channel_addr_set(dev, queue_id, phy_addr, vir_addr, 0)
+                       : dpp_dtb_down_channel_addr_set(dev, queue_id, phy_addr, vir_addr, 0);
+    if (rc != DPP_OK) {
+        return DPP_DTB_ERR_CALLEE_AS(who, dev->device_id, rc,
+                                     up ? "dpp_dtb_dump_channel_addr_set" : "dpp_dtb_down_channel_addr_set");
+    }
+    return DPP_OK;
+}
+
+} // namespace
+
 extern "C" {
 
 const uint32_t hardware_ep_id[DPP_DTB_HARDWARE_EP_ID_NUM] = {5, 6, 7, 8, 9};
@@ -110,34 +137,12 @@ DPP_STATUS dpp_dtb_queue_release(DPP_DEV_T *dev, const char *p_name, uint32_t qu
 
 DPP_STATUS dpp_dtb_queue_down_table_addr_set(DPP_DEV_T *dev, uint32_t queue_id, uint64_t phy_addr, uint64_t vir_addr)
 {
-    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
-        return rc;
-    }
-    uint32_t slot = dev->pcie_channel.slot;
-    VEXA_COMM_PRINT("dpp_dtb_queue_down_table_addr_set:slot %d queue %d phyAddr 0x%llx\n", slot, queue_id,
-                    static_cast<unsigned long long>(phy_addr));
-    VEXA_COMM_PRINT("dpp_dtb_queue_down_table_addr_set:slot %d queue %d virAddr 0x%llx\n", slot, queue_id,
-                    static_cast<unsigned long long>(vir_addr));
-    if (DPP_STATUS rc = dpp_dtb_down_channel_addr_set(dev, queue_id, phy_addr, vir_addr, 0)) {
-        return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_down_channel_addr_set");
-    }
-    return DPP_OK;
+    return dpp_dtb_queue_ring_addr_set(DPP_DTB_CALLER, dev, queue_id, DPP_DTB_DIR_DOWN_TYPE, phy_addr, vir_addr);
 }
 
 DPP_STATUS dpp_dtb_queue_dump_table_addr_set(DPP_DEV_T *dev, uint32_t queue_id, uint64_t phy_addr, uint64_t vir_addr)
 {
-    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
-        return rc;
-    }
-    uint32_t slot = dev->pcie_channel.slot;
-    VEXA_COMM_PRINT("dpp_dtb_queue_dump_table_addr_set:slot %d queue %d phyAddr 0x%llx\n", slot, queue_id,
-                    static_cast<unsigned long long>(phy_addr));
-    VEXA_COMM_PRINT("dpp_dtb_queue_dump_table_addr_set:slot %d queue %d virAddr 0x%llx\n", slot, queue_id,
-                    static_cast<unsigned long long>(vir_addr));
-    if (DPP_STATUS rc = dpp_dtb_dump_channel_addr_set(dev, queue_id, phy_addr, vir_addr, 0)) {
-        return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_dump_channel_addr_set");
-    }
-    return DPP_OK;
+    return dpp_dtb_queue_ring_addr_set(DPP_DTB_CALLER, dev, queue_id, DPP_DTB_DIR_UP_TYPE, phy_addr, vir_addr);
 }
 
 DPP_STATUS dpp_dtb_ep_id_get(uint32_t index, uint32_t *p_ep_id)

@@ -117,20 +117,43 @@ VEXA_RB_CFG *dpp_dtb_dump_addr_rb_get(DPP_DEV_T *dev, uint32_t queue_id)
     return &g_dtb_queue_dump_addr_rb[slot][dev_id][queue_id];
 }
 
-DPP_STATUS dpp_dtb_dump_addr_rb_init(DPP_DEV_T *dev, uint32_t queue_id)
+} // extern "C"
+
+namespace {
+
+/* The queue's registry after the queue check, and its mutex for a caller
+ * that locks it; the lines name the exported call. */
+DPP_STATUS dpp_dtb_dump_addr_rb_of(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id, VEXA_RB_CFG **pp_rb,
+                                   VEXA_MUTEX_T **pp_mutex = nullptr)
 {
-    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK_AS(who, dev, queue_id)) {
         return rc;
     }
-    uint32_t dev_id = dev->device_id;
     VEXA_RB_CFG *p_rb = dpp_dtb_dump_addr_rb_get(dev, queue_id);
     if (p_rb == nullptr) {
         return VEXA_RC_VALUE_INVALID;
     }
+    if (pp_mutex != nullptr) {
+        if (DPP_STATUS rc = dpp_dtb_dump_addr_rb_mutex_get(dev, queue_id, pp_mutex)) {
+            return rc;
+        }
+    }
+    *pp_rb = p_rb;
+    return DPP_OK;
+}
+
+} // namespace
+
+extern "C" {
+
+DPP_STATUS dpp_dtb_dump_addr_rb_init(DPP_DEV_T *dev, uint32_t queue_id)
+{
+    VEXA_RB_CFG *p_rb = nullptr;
     VEXA_MUTEX_T *p_mutex = nullptr;
-    if (DPP_STATUS rc = dpp_dtb_dump_addr_rb_mutex_get(dev, queue_id, &p_mutex)) {
+    if (DPP_STATUS rc = dpp_dtb_dump_addr_rb_of(DPP_DTB_CALLER, dev, queue_id, &p_rb, &p_mutex)) {
         return rc;
     }
+    uint32_t dev_id = dev->device_id;
     DPP_DTB_QUEUE_LOCK(lock, p_mutex);
     if (lock.status() != DPP_OK) {
         return VEXA_DEV_ERR_CALLEE(dev_id, lock.status(), "vexa_comm_mutex_lock");
@@ -152,18 +175,12 @@ DPP_STATUS dpp_dtb_dump_addr_rb_init(DPP_DEV_T *dev, uint32_t queue_id)
  */
 DPP_STATUS dpp_dtb_dump_addr_rb_destroy(DPP_DEV_T *dev, uint32_t queue_id)
 {
-    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+    VEXA_RB_CFG *p_rb = nullptr;
+    VEXA_MUTEX_T *p_mutex = nullptr;
+    if (DPP_STATUS rc = dpp_dtb_dump_addr_rb_of(DPP_DTB_CALLER, dev, queue_id, &p_rb, &p_mutex)) {
         return rc;
     }
     uint32_t dev_id = dev->device_id;
-    VEXA_RB_CFG *p_rb = dpp_dtb_dump_addr_rb_get(dev, queue_id);
-    if (p_rb == nullptr) {
-        return VEXA_RC_VALUE_INVALID;
-    }
-    VEXA_MUTEX_T *p_mutex = nullptr;
-    if (DPP_STATUS rc = dpp_dtb_dump_addr_rb_mutex_get(dev, queue_id, &p_mutex)) {
-        return rc;
-    }
     DPP_DTB_QUEUE_LOCK(lock, p_mutex);
     if (lock.status() != DPP_OK) {
         return VEXA_DEV_ERR_CALLEE(dev_id, lock.status(), "vexa_comm_mutex_lock");
@@ -269,12 +286,9 @@ DPP_STATUS dpp_dtb_dump_sdt_addr_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t
 
 DPP_STATUS dpp_dtb_dump_sdt_addr_clear(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no)
 {
-    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+    VEXA_RB_CFG *p_rb = nullptr;
+    if (DPP_STATUS rc = dpp_dtb_dump_addr_rb_of(DPP_DTB_CALLER, dev, queue_id, &p_rb)) {
         return rc;
-    }
-    VEXA_RB_CFG *p_rb = dpp_dtb_dump_addr_rb_get(dev, queue_id);
-    if (p_rb == nullptr) {
-        return VEXA_RC_VALUE_INVALID;
     }
     DPP_STATUS rc = dpp_dtb_dump_addr_node_delete(p_rb, sdt_no);
     return rc == VEXA_RC_RB_KEY_NOT_FOUND ? DPP_RC_HASH_EMPTY : rc;
@@ -343,14 +357,11 @@ DPP_STATUS dpp_dtb_sdt_dump_buff_attach(DPP_DEV_T *dev, uint32_t queue_id, uint3
 
 DPP_STATUS dpp_dtb_sdt_dump_buff_detach(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, DPP_STATUS dump_rc)
 {
-    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+    VEXA_RB_CFG *p_rb = nullptr;
+    if (DPP_STATUS rc = dpp_dtb_dump_addr_rb_of(DPP_DTB_CALLER, dev, queue_id, &p_rb)) {
         return rc;
     }
     uint32_t dev_id = dev->device_id;
-    VEXA_RB_CFG *p_rb = dpp_dtb_dump_addr_rb_get(dev, queue_id);
-    if (p_rb == nullptr) {
-        return VEXA_RC_VALUE_INVALID;
-    }
     DPP_DTB_DUMP_ADDR_INFO_T info = {};
     if (DPP_STATUS rc = dpp_dtb_dump_addr_node_search(p_rb, sdt_no, &info)) {
         VEXA_COMM_TRACE_ERROR("search sdt_no %d fail.\n", sdt_no);

@@ -89,6 +89,32 @@ DPP_STATUS dpp_dtb_queue_ring_init(DPP_DEV_T *dev, uint32_t queue_id, uint32_t d
     return DPP_OK;
 }
 
+
+/*
+ * The checks every element accessor makes, in their order: queue, direction
+ * and index, ack word position, the caller's buffer where the accessor takes
+ * one, and an initialised queue.  The lines name the exported accessor.
+ */
+DPP_STATUS dpp_dtb_item_access_check(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id, uint32_t dir_flag,
+                                     uint32_t index, uint32_t pos, bool takes_buffer, const void *p_buffer,
+                                     DPP_DTB_QUEUE_INFO_T **pp_info)
+{
+    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK_AS(who, dev, queue_id)) {
+        return rc;
+    }
+    uint32_t dev_id = dev->device_id;
+    if (DPP_STATUS rc = dpp_dtb_dir_index_check(dev, dir_flag, index, __FILE__, __LINE__, who.func)) {
+        return rc;
+    }
+    if (DPP_STATUS rc = DPP_DTB_CHECK_INDEX_AS(who, dev_id, pos, 0, DPP_DTB_ITEM_ACK_WORDS - 1)) {
+        return rc;
+    }
+    if (takes_buffer && p_buffer == nullptr) {
+        return vexa_check::point_null(dev_id, true, "VEXA", __FILE__, __LINE__, who.func);
+    }
+    return dpp_dtb_queue_ready(dev, queue_id, pp_info);
+}
+
 } // namespace
 
 /* The manager of the handle's (slot, device); 0xd01 when there is none. */
@@ -131,11 +157,11 @@ DPP_STATUS dpp_dtb_queue_ready(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_
 DPP_STATUS dpp_dtb_dir_index_check(DPP_DEV_T *dev, uint32_t dir_flag, uint32_t index, const char *file, int line,
                                    const char *func)
 {
-    if (DPP_STATUS rc = vexa_check::index(dev->device_id, true, dir_flag, DPP_DTB_DIR_DOWN_TYPE,
+    if (DPP_STATUS rc = vexa_check::index_fast(dev->device_id, true, dir_flag, DPP_DTB_DIR_DOWN_TYPE,
                                           DPP_DTB_DIR_UP_TYPE, file, line, func)) {
         return rc;
     }
-    return vexa_check::index(dev->device_id, true, index, 0, DPP_DTB_QUEUE_ITEM_NUM_MAX - 1, file, line, func);
+    return vexa_check::index_fast(dev->device_id, true, index, 0, DPP_DTB_QUEUE_ITEM_NUM_MAX - 1, file, line, func);
 }
 
 /*
@@ -366,26 +392,14 @@ DPP_STATUS dpp_dtb_rd32(DPP_DEV_T *dev, uint64_t addr, uint32_t *p_data)
 DPP_STATUS dpp_dtb_item_ack_rd(DPP_DEV_T *dev, uint32_t queue_id, uint32_t dir_flag, uint32_t index, uint32_t pos,
                                uint32_t *p_data)
 {
-    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
-        return rc;
-    }
-    uint32_t dev_id = dev->device_id;
-    if (DPP_STATUS rc = DPP_DTB_DIR_INDEX_CHECK(dev, dir_flag, index)) {
-        return rc;
-    }
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, pos, 0, DPP_DTB_ITEM_ACK_WORDS - 1)) {
-        return rc;
-    }
-    if (p_data == nullptr) {
-        return VEXA_DEV_ERR_POINT_NULL(dev_id);
-    }
     DPP_DTB_QUEUE_INFO_T *p_info = nullptr;
-    if (DPP_STATUS rc = dpp_dtb_queue_ready(dev, queue_id, &p_info)) {
+    if (DPP_STATUS rc = dpp_dtb_item_access_check(DPP_DTB_CALLER, dev, queue_id, dir_flag, index, pos, true, p_data,
+                                                  &p_info)) {
         return rc;
     }
     uint64_t addr = dpp_dtb_item_vir(p_info, dir_flag, index) + static_cast<uint64_t>(pos) * 4;
     if (DPP_STATUS rc = dpp_dtb_rd32(dev, addr, p_data)) {
-        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_rd32");
+        return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_rd32");
     }
     return DPP_OK;
 }
@@ -393,23 +407,14 @@ DPP_STATUS dpp_dtb_item_ack_rd(DPP_DEV_T *dev, uint32_t queue_id, uint32_t dir_f
 DPP_STATUS dpp_dtb_item_ack_wr(DPP_DEV_T *dev, uint32_t queue_id, uint32_t dir_flag, uint32_t index, uint32_t pos,
                                uint32_t data)
 {
-    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
-        return rc;
-    }
-    uint32_t dev_id = dev->device_id;
-    if (DPP_STATUS rc = DPP_DTB_DIR_INDEX_CHECK(dev, dir_flag, index)) {
-        return rc;
-    }
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, pos, 0, DPP_DTB_ITEM_ACK_WORDS - 1)) {
-        return rc;
-    }
     DPP_DTB_QUEUE_INFO_T *p_info = nullptr;
-    if (DPP_STATUS rc = dpp_dtb_queue_ready(dev, queue_id, &p_info)) {
+    if (DPP_STATUS rc = dpp_dtb_item_access_check(DPP_DTB_CALLER, dev, queue_id, dir_flag, index, pos, false, nullptr,
+                                                  &p_info)) {
         return rc;
     }
     uint64_t addr = dpp_dtb_item_vir(p_info, dir_flag, index) + static_cast<uint64_t>(pos) * 4;
     if (DPP_STATUS rc = dpp_dtb_wr32(dev, addr, data)) {
-        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_wr32");
+        return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_wr32");
     }
     return DPP_OK;
 }
@@ -417,21 +422,9 @@ DPP_STATUS dpp_dtb_item_ack_wr(DPP_DEV_T *dev, uint32_t queue_id, uint32_t dir_f
 DPP_STATUS dpp_dtb_item_buff_wr(DPP_DEV_T *dev, uint32_t queue_id, uint32_t dir_flag, uint32_t index, uint32_t pos,
                                 uint32_t len, const uint32_t *p_data)
 {
-    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
-        return rc;
-    }
-    uint32_t dev_id = dev->device_id;
-    if (DPP_STATUS rc = DPP_DTB_DIR_INDEX_CHECK(dev, dir_flag, index)) {
-        return rc;
-    }
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, pos, 0, DPP_DTB_ITEM_ACK_WORDS - 1)) {
-        return rc;
-    }
-    if (p_data == nullptr) {
-        return VEXA_DEV_ERR_POINT_NULL(dev_id);
-    }
     DPP_DTB_QUEUE_INFO_T *p_info = nullptr;
-    if (DPP_STATUS rc = dpp_dtb_queue_ready(dev, queue_id, &p_info)) {
+    if (DPP_STATUS rc = dpp_dtb_item_access_check(DPP_DTB_CALLER, dev, queue_id, dir_flag, index, pos, true, p_data,
+                                                  &p_info)) {
         return rc;
     }
     uint64_t dst = dpp_dtb_item_vir(p_info, dir_flag, index) + DPP_DTB_ITEM_ACK_SIZE + static_cast<uint64_t>(pos) * 4;
@@ -442,21 +435,9 @@ DPP_STATUS dpp_dtb_item_buff_wr(DPP_DEV_T *dev, uint32_t queue_id, uint32_t dir_
 DPP_STATUS dpp_dtb_item_buff_rd(DPP_DEV_T *dev, uint32_t queue_id, uint32_t dir_flag, uint32_t index, uint32_t pos,
                                 uint32_t len, uint32_t *p_data)
 {
-    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
-        return rc;
-    }
-    uint32_t dev_id = dev->device_id;
-    if (DPP_STATUS rc = DPP_DTB_DIR_INDEX_CHECK(dev, dir_flag, index)) {
-        return rc;
-    }
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, pos, 0, DPP_DTB_ITEM_ACK_WORDS - 1)) {
-        return rc;
-    }
-    if (p_data == nullptr) {
-        return VEXA_DEV_ERR_POINT_NULL(dev_id);
-    }
     DPP_DTB_QUEUE_INFO_T *p_info = nullptr;
-    if (DPP_STATUS rc = dpp_dtb_queue_ready(dev, queue_id, &p_info)) {
+    if (DPP_STATUS rc = dpp_dtb_item_access_check(DPP_DTB_CALLER, dev, queue_id, dir_flag, index, pos, true, p_data,
+                                                  &p_info)) {
         return rc;
     }
     uint64_t src = dpp_dtb_item_vir(p_info, dir_flag, index) + DPP_DTB_ITEM_ACK_SIZE;

@@ -187,20 +187,52 @@ static_assert(DPP_DTB_DOWN_TABLE_LEN_MAX == 16368);
 
 /* ---- the one encoder --------------------------------------------------------------------- */
 
+/*
+ * A command is written a word at a time: the 16 bytes are four big-endian
+ * words (word 0 holds bits 127..96), a field of at most 32 bits lies in one
+ * word or in two neighbours, and it is put in with a mask and a shift.  The
+ * tables are checked at compile time (inside the 128 bits, no overlap), so
+ * no field needs a check here; the bits outside every field keep what the
+ * buffer held, as they did with the bit routines.
+ */
+inline uint32_t dpp_dtb_cmd_word_get(const uint8_t *p)
+{
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+inline void dpp_dtb_cmd_word_put(uint8_t *p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+}
+
 DPP_STATUS dpp_dtb_cmd_encode(uint32_t dev_id, const DPP_DTB_TABLE_T *p_table, const void *p_cmd_data,
                               uint8_t *p_cmd_buff)
 {
+    (void)dev_id;
+    constexpr uint32_t k_words = DPP_DTB_TABLE_CMD_SIZE_WORD;
+    uint32_t w[k_words];
+    for (uint32_t i = 0; i < k_words; i++) {
+        w[i] = dpp_dtb_cmd_word_get(p_cmd_buff + 4 * i);
+    }
     const auto *p_value = static_cast<const uint32_t *>(p_cmd_data);
     for (uint32_t i = 0; i < p_table->field_num; i++) {
         const DPP_DTB_FIELD_T &f = p_table->p_fields[i];
-        uint32_t value = p_value[i];
-        if (f.len < DPP_DTB_FIELD_LEN_MAX) {
-            value &= (1u << f.len) - 1u;   /* a wider value is cut to the field */
+        uint32_t lsb = f.lsb_pos + 1u - f.len;
+        /* a wider value is cut to the field */
+        uint64_t mask = ((uint64_t{1} << f.len) - 1u) << (lsb % 32);
+        uint64_t value = (uint64_t{p_value[i]} << (lsb % 32)) & mask;
+        uint32_t at = k_words - 1 - lsb / 32;   /* the word holding the field's lowest bit */
+        w[at] = (w[at] & ~static_cast<uint32_t>(mask)) | static_cast<uint32_t>(value);
+        if ((mask >> 32) != 0) {
+            w[at - 1] = (w[at - 1] & ~static_cast<uint32_t>(mask >> 32)) | static_cast<uint32_t>(value >> 32);
         }
-        DPP_STATUS rc = vexa_comm_write_bits_ex(p_cmd_buff, DPP_DTB_TABLE_CMD_SIZE_BIT, value, f.lsb_pos, f.len);
-        if (rc != DPP_OK) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "vexa_comm_write_bits_ex");
-        }
+    }
+    for (uint32_t i = 0; i < k_words; i++) {
+        dpp_dtb_cmd_word_put(p_cmd_buff + 4 * i, w[i]);
     }
     return DPP_OK;
 }
@@ -234,7 +266,7 @@ DPP_STATUS dpp_dtb_dump_form_encode(DPP_DEV_T *dev, uint32_t dump_type, const ui
                                     const char *title, const char *const *p_labels = nullptr)
 {
     const DPP_DTB_TABLE_T *p_table = &g_dpp_dtb_dump_info[dump_type];
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         if (title != nullptr) {
             VEXA_COMM_PRINT("%s", title);
         }
@@ -245,7 +277,7 @@ DPP_STATUS dpp_dtb_dump_form_encode(DPP_DEV_T *dev, uint32_t dump_type, const ui
     if (rc != DPP_OK) {
         return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_write_dump_cmd");
     }
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         dpp_dtb_cmd_print(p_cmd);
     }
     return DPP_OK;
@@ -281,7 +313,7 @@ DPP_STATUS dpp_dtb_zcam_dump_cmd_build(DPP_DEV_T *dev, uint32_t addr, uint32_t t
     form.tb_dst_addr_h = addr_high32;
     form.tb_dst_addr_l = addr_low32;
     static const char *const k_labels[11] = {nullptr, nullptr, nullptr, nullptr, "reg_sram_flag", "zcell_id"};
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         VEXA_COMM_PRINT("dpp_dtb_zcam_dump_info_write: \n");
         VEXA_COMM_DBGCNT32_PRINT("addr", addr);
     }
@@ -436,7 +468,7 @@ DPP_STATUS dpp_dtb_se_dma_dump(DPP_DEV_T *dev, uint32_t queue_id, DtbDumpKind ki
         VEXA_COMM_TRACE_ERROR("dpp_dtb_tab_up_free_item_get failed!\n");
         return DPP_RC_DTB_ITEM_BUSY;
     }
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         VEXA_COMM_PRINT("%s: queue %d, element_id %d\n", func, queue_id, queue_element_id);
     }
     *element_id = queue_element_id;

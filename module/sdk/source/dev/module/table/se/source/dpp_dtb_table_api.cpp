@@ -125,7 +125,7 @@ DPP_STATUS dpp_dtb_direct_block_write(DPP_DEV_T *dev, uint32_t queue_id, uint32_
             return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_down_block_entry_add");
         }
     }
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         (void)dpp_data_buff_print(blk.p_buff, blk.len);
         VEXA_COMM_PRINT("start down table to dtb : queue_id: %d, down_data_len: %d\n", queue_id, blk.len);
     }
@@ -146,7 +146,7 @@ DPP_STATUS dpp_dtb_smmu0_block_write(DPP_DEV_T *dev, uint32_t queue_id, uint32_t
         if (e.p_data == nullptr) {
             return VEXA_DEV_ERR_POINT_NULL(dev_id);
         }
-        if (print_index && g_dtb_print_en != 0) {
+        if (print_index && dpp_dtb_switch_get(g_dtb_print_en) != 0) {
             VEXA_COMM_PRINT("dpp_dtb_eram_dma_write_cycle : the item index is %d !\n", e.index);
         }
         if (DPP_STATUS rc = dpp_dtb_se_smmu0_ind_write(dev, base_addr, e.index, opr, e.p_data, p_entry)) {
@@ -201,6 +201,47 @@ DPP_STATUS dpp_dtb_eram_index_depth_check(uint32_t dev_id, const DPP_SDTTBL_ERAM
         }
     }
     return DPP_OK;
+}
+
+/* What an eRAM write of an SDT table works from: the table's descriptor
+ * and the write width and batch its mode gives. */
+struct DtbEramTableWrite {
+    DPP_SDTTBL_ERAM_T sdt;
+    uint32_t opr;
+    uint32_t batch;
+};
+
+/*
+ * The checks and reads both eRAM writers of an SDT table start with: the
+ * queue, the arguments, the descriptor (read once for the whole run), its
+ * mode, the entry count when the writer takes one block only
+ * (`one_block`), and every entry inside the table.  The lines name the
+ * exported writer `func`.
+ */
+DPP_STATUS dpp_dtb_eram_table_write_open(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
+                                         const DPP_DTB_ERAM_ENTRY_INFO_T *p_entry_arr, const uint32_t *element_id,
+                                         bool one_block, DtbEramTableWrite *p_w, const char *func)
+{
+    if (DPP_STATUS rc = dpp_dtb_cfg_queue_check(dev, queue_id, __FILE__, __LINE__, func)) {
+        return rc;
+    }
+    uint32_t dev_id = dev->device_id;
+    if (p_entry_arr == nullptr || element_id == nullptr) {
+        return vexa_check::point_null(dev_id, true, "VEXA", __FILE__, __LINE__, func);
+    }
+    if (DPP_STATUS rc = dpp_dtb_sdt_eram_read(dev, sdt_no, &p_w->sdt)) {
+        return rc;
+    }
+    if (!dpp_dtb_eram_tbl_mode_opr(p_w->sdt.eram_mode, &p_w->opr, &p_w->batch)) {
+        return dpp_dtb_eram_tbl_mode_refuse(dev_id, p_w->sdt.eram_mode, func);
+    }
+    if (one_block) {
+        if (DPP_STATUS rc = vexa_check::index_fast(dev_id, true, entry_num, 1, p_w->batch, __FILE__, __LINE__, func)) {
+            return rc;
+        }
+    }
+    /* all of the run inside the table before its first block goes out */
+    return dpp_dtb_eram_index_depth_check(dev_id, p_w->sdt, entry_num, p_entry_arr);
 }
 
 /*
@@ -396,7 +437,7 @@ DPP_STATUS dpp_dtb_se_smmu0_ind_write(DPP_DEV_T *dev, uint32_t base_addr, uint32
         VEXA_COMM_TRACE_ERROR("dpp_dtb_se_smmu0_ind_write : index out of range !\n");
         return DPP_DTB_ERAM_INDEX_RANGE_RC;
     }
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         VEXA_COMM_PRINT("dpp_dtb_se_smmu0_ind_write: \n");
         VEXA_COMM_PRINT("base addr: 0x%08x\n", base_addr);
         VEXA_COMM_PRINT("index: 0x%08x\n", index);
@@ -519,31 +560,14 @@ DPP_STATUS dpp_dtb_smmu0_data_write(DPP_DEV_T *dev, uint32_t queue_id, uint32_t 
 DPP_STATUS dpp_dtb_eram_dma_write_cycle(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
                                         DPP_DTB_ERAM_ENTRY_INFO_T *p_entry_arr, uint32_t *element_id)
 {
-    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
+    DtbEramTableWrite w = {};
+    if (DPP_STATUS rc = dpp_dtb_eram_table_write_open(dev, queue_id, sdt_no, entry_num, p_entry_arr, element_id, true,
+                                                      &w, __func__)) {
         return rc;
     }
-    uint32_t dev_id = dev->device_id;
-    if (p_entry_arr == nullptr || element_id == nullptr) {
-        return VEXA_DEV_ERR_POINT_NULL(dev_id);
-    }
-    DPP_SDTTBL_ERAM_T sdt = {};
-    if (DPP_STATUS rc = dpp_dtb_sdt_eram_read(dev, sdt_no, &sdt)) {
-        return rc;
-    }
-    uint32_t opr = 0;
-    uint32_t batch = 0;
-    if (!dpp_dtb_eram_tbl_mode_opr(sdt.eram_mode, &opr, &batch)) {
-        return DPP_DTB_ERAM_TBL_MODE_REFUSE(dev_id, sdt.eram_mode);
-    }
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, entry_num, 1, batch)) {
-        return rc;
-    }
-    if (DPP_STATUS rc = dpp_dtb_eram_index_depth_check(dev_id, sdt, entry_num, p_entry_arr)) {
-        return rc;
-    }
-    if (DPP_STATUS rc = dpp_dtb_smmu0_block_write(dev, queue_id, sdt.eram_base_addr, opr, entry_num, p_entry_arr,
+    if (DPP_STATUS rc = dpp_dtb_smmu0_block_write(dev, queue_id, w.sdt.eram_base_addr, w.opr, entry_num, p_entry_arr,
                                                   true, element_id)) {
-        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_smmu0_block_write");
+        return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_smmu0_block_write");
     }
     return DPP_OK;
 }
@@ -551,32 +575,17 @@ DPP_STATUS dpp_dtb_eram_dma_write_cycle(DPP_DEV_T *dev, uint32_t queue_id, uint3
 DPP_STATUS dpp_dtb_eram_dma_write(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
                                   DPP_DTB_ERAM_ENTRY_INFO_T *p_entry_arr, uint32_t *element_id)
 {
-    if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
-        return rc;
-    }
-    uint32_t dev_id = dev->device_id;
-    if (p_entry_arr == nullptr || element_id == nullptr) {
-        return VEXA_DEV_ERR_POINT_NULL(dev_id);
-    }
-    DPP_SDTTBL_ERAM_T sdt = {};
-    if (DPP_STATUS rc = dpp_dtb_sdt_eram_read(dev, sdt_no, &sdt)) {
-        return rc;
-    }
-    uint32_t opr = 0;
-    uint32_t batch = 0;
-    if (!dpp_dtb_eram_tbl_mode_opr(sdt.eram_mode, &opr, &batch)) {
-        return DPP_DTB_ERAM_TBL_MODE_REFUSE(dev_id, sdt.eram_mode);
-    }
-    /* all of the run inside the table before its first block goes out */
-    if (DPP_STATUS rc = dpp_dtb_eram_index_depth_check(dev_id, sdt, entry_num, p_entry_arr)) {
+    DtbEramTableWrite w = {};
+    if (DPP_STATUS rc = dpp_dtb_eram_table_write_open(dev, queue_id, sdt_no, entry_num, p_entry_arr, element_id, false,
+                                                      &w, __func__)) {
         return rc;
     }
     for (uint32_t done = 0; done < entry_num;) {
-        uint32_t n = entry_num - done < batch ? entry_num - done : batch;
+        uint32_t n = entry_num - done < w.batch ? entry_num - done : w.batch;
         /* the descriptor and the run were checked above, once for all blocks */
-        if (DPP_STATUS rc = dpp_dtb_smmu0_block_write(dev, queue_id, sdt.eram_base_addr, opr, n, p_entry_arr + done,
+        if (DPP_STATUS rc = dpp_dtb_smmu0_block_write(dev, queue_id, w.sdt.eram_base_addr, w.opr, n, p_entry_arr + done,
                                                       true, element_id)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_smmu0_block_write");
+            return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_smmu0_block_write");
         }
         VEXA_COMM_TRACE_INFO("dpp_dtb_eram_dma_write_cycle: slot [%d] queue [%d] element_id [%d] done.\n",
                              dev->pcie_channel.slot, queue_id, *element_id);
@@ -831,7 +840,7 @@ DPP_STATUS dpp_dtb_eram_data_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt
                                                 p_dump_eram_entry->p_data, &element_id)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_eram_entry_read");
     }
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         VEXA_COMM_PRINT("dtb dump eram done, the element id is %d.\n", element_id);
     }
     return DPP_OK;
@@ -903,7 +912,7 @@ DPP_STATUS dpp_dtb_ddr_data_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_
     for (uint32_t w = 0; w < entry_words; w++) {
         p_dump_ddr_entry->p_data[w] = row_data[word + w];
     }
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         VEXA_COMM_PRINT("dump ddr done ,the element is is %d\n", element_id);
     }
     return DPP_OK;

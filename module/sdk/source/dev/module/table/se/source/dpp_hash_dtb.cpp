@@ -461,7 +461,7 @@ DPP_STATUS dpp_dtb_hash_batch_write(DPP_DEV_T *dev, uint32_t queue_id, HASH_ENTR
     if (batch.block.len == 0) {
         return DPP_OK;
     }
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         (void)dpp_data_buff_print(batch.block.p_buff, batch.block.len);
     }
     DPP_STATUS rc = dpp_dtb_write_down_table_data(dev, queue_id, batch.block.len, batch.block.p_buff, element_id);
@@ -850,7 +850,7 @@ DPP_STATUS dpp_dtb_zcam_write_entry_data(uint32_t dev_id, uint32_t reg_sram_flag
     if (p_entry->data != p_data) {
         __builtin_memcpy(p_entry->data, p_data, DPP_DTB_ZCAM_DATA_SIZE);
     }
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         VEXA_COMM_PRINT("table type: %d\n", k_zcam_table_type_print);
         VEXA_COMM_PRINT("cmd: ");
         for (uint32_t w = 0; w < DPP_DTB_TABLE_CMD_SIZE_WORD; w++) {
@@ -881,7 +881,7 @@ DPP_STATUS dpp_dtb_se_alg_zcam_data_write(uint32_t dev_id, uint32_t addr, const 
     uint32_t zblock_id = (addr >> 11) & 0x7u;
     uint32_t zcell_id = (addr >> 9) & 0x3u;
     uint32_t sram_addr = addr & 0x1FFu;
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         VEXA_COMM_PRINT("dpp_dtb_se_alg_zcam_data_write: \n");
         VEXA_COMM_DBGCNT32_PRINT("addr", addr);
         VEXA_COMM_DBGCNT32_PRINT("mask", mask);
@@ -1200,7 +1200,7 @@ DPP_STATUS dpp_dtb_hash_data_parse(uint32_t item_type, uint32_t key_by_size, DPP
     if (DPP_STATUS rc = VEXA_CHECK_INDEX(key_by_size, 1, HASH_KEY_MAX)) {
         return rc;
     }
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         VEXA_COMM_PRINT("srh_key:0x");
         for (uint32_t i = 0; i < key_by_size; i++) {
             VEXA_COMM_PRINT("%02x ", p_entry->p_key[i]);
@@ -1243,7 +1243,7 @@ DPP_STATUS dpp_dtb_hash_zcam_get_hardware(DPP_DEV_T *dev, uint32_t queue_id, HAS
     uint32_t hw_addr = 0;
     uint32_t offset = 0;
     DPP_STATUS rc = dpp_dtb_hash_hw_find(dev, queue_id, p_hash_entry_cfg, p_entry, row, &hw_addr, &offset, p_found);
-    if (g_dtb_print_en != 0) {
+    if (dpp_dtb_switch_get(g_dtb_print_en) != 0) {
         dpp_dtb_hash_dump_row_print(row);
     }
     if (rc != DPP_OK) {
