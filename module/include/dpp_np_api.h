@@ -248,6 +248,62 @@ DPP_STATUS dpp_pfc_delay_time_get(DPP_PF_INFO_T *pf_info, uint64_t *delayTime);
 DPP_STATUS dpp_ppu_set_debug_mode(DPP_PF_INFO_T *pf_info, uint32_t *dbg_status);
 DPP_STATUS dpp_ppu_close_debug_mode(DPP_PF_INFO_T *pf_info);
 
+/*
+ * Inline-IPsec encryption rules, RDMA translation, the per-port QoS maps,
+ * the vhca map and the global configuration words.
+ *
+ * IPsec rules live in one ACL table that every function of the adapter
+ * shares; index is the rule's priority position (0..255).  add writes the
+ * rule: the 4 (is_ipv4 != 0) or 16 bytes of each address and mask, the
+ * rest of the 16-byte fields 0; a mask bit 1 leaves its key bit out of the
+ * match.  del overwrites the position with a rule that matches every
+ * packet and carries no SA (its hit flag 0).
+ */
+DPP_STATUS dpp_ipsec_enc_entry_add(DPP_PF_INFO_T *pf_info, uint32_t index, const uint8_t *sip, const uint8_t *dip,
+                                   const uint8_t *sip_mask, const uint8_t *dip_mask, uint32_t is_ipv4,
+                                   uint32_t sa_id);
+DPP_STATUS dpp_ipsec_enc_entry_del(DPP_PF_INFO_T *pf_info, uint32_t index);
+
+/* MAC (6 bytes) to RDMA vhca translation; the vhca id keeps its low 10
+ * bits.  Deleting a MAC that has no entry succeeds. */
+DPP_STATUS dpp_add_rdma_trans_item(DPP_PF_INFO_T *pf_info, const uint8_t *mac, uint16_t vhcaId);
+DPP_STATUS dpp_del_rdma_trans_item(DPP_PF_INFO_T *pf_info, const uint8_t *mac);
+
+/*
+ * Per physical port (0..15) QoS maps for the traffic manager: the port's
+ * base queue (12 bits), trust mode and TM shaping switch (1 bit each),
+ * kept in the port's uplink entry; DSCP (0..63) to user priority and user
+ * priority (0..7) to traffic class (values 3 bits).  The _del calls store
+ * 0.  A port, DSCP or user priority out of range is refused (0x1205) with
+ * nothing written.
+ */
+DPP_STATUS dpp_tm_flowid_pport_table_set(DPP_PF_INFO_T *pf_info, uint32_t port, uint32_t base_queue);
+DPP_STATUS dpp_tm_flowid_pport_table_del(DPP_PF_INFO_T *pf_info, uint32_t port);
+DPP_STATUS dpp_tm_pport_trust_mode_table_set(DPP_PF_INFO_T *pf_info, uint32_t port, uint32_t mode);
+DPP_STATUS dpp_tm_pport_trust_mode_table_del(DPP_PF_INFO_T *pf_info, uint32_t port);
+DPP_STATUS dpp_tm_pport_mcode_switch_set(DPP_PF_INFO_T *pf_info, uint32_t port, uint32_t enable);
+DPP_STATUS dpp_tm_pport_mcode_switch_del(DPP_PF_INFO_T *pf_info, uint32_t port);
+DPP_STATUS dpp_tm_pport_dscp_map_table_set(DPP_PF_INFO_T *pf_info, uint32_t port, uint32_t dscp_id, uint32_t up_id);
+DPP_STATUS dpp_tm_pport_dscp_map_table_del(DPP_PF_INFO_T *pf_info, uint32_t port, uint32_t dscp_id);
+DPP_STATUS dpp_tm_pport_up_map_table_set(DPP_PF_INFO_T *pf_info, uint32_t port, uint32_t up_id, uint32_t tc_id);
+DPP_STATUS dpp_tm_pport_up_map_table_del(DPP_PF_INFO_T *pf_info, uint32_t port, uint32_t up_id);
+
+/* vhca id (0..2047) to the caller's function, for RDMA; del clears the id. */
+DPP_STATUS dpp_vport_vhca_id_add(DPP_PF_INFO_T *pf_info, uint32_t vhca_id);
+DPP_STATUS dpp_vport_vhca_id_del(DPP_PF_INFO_T *pf_info, uint32_t vhca_id);
+
+/* The packet receiver's four global configuration words, read by the NP
+ * microcode.  Single register accesses with no lock: a read-modify-write
+ * by two callers at once can lose one of the updates. */
+DPP_STATUS dpp_glb_cfg_set_0(DPP_PF_INFO_T *pf_info, uint32_t glb_cfg_data_0);
+DPP_STATUS dpp_glb_cfg_set_1(DPP_PF_INFO_T *pf_info, uint32_t glb_cfg_data_1);
+DPP_STATUS dpp_glb_cfg_set_2(DPP_PF_INFO_T *pf_info, uint32_t glb_cfg_data_2);
+DPP_STATUS dpp_glb_cfg_set_3(DPP_PF_INFO_T *pf_info, uint32_t glb_cfg_data_3);
+DPP_STATUS dpp_glb_cfg_get_0(DPP_PF_INFO_T *pf_info, uint32_t *p_glb_cfg_data_0);
+DPP_STATUS dpp_glb_cfg_get_1(DPP_PF_INFO_T *pf_info, uint32_t *p_glb_cfg_data_1);
+DPP_STATUS dpp_glb_cfg_get_2(DPP_PF_INFO_T *pf_info, uint32_t *p_glb_cfg_data_2);
+DPP_STATUS dpp_glb_cfg_get_3(DPP_PF_INFO_T *pf_info, uint32_t *p_glb_cfg_data_3);
+
 #ifdef __cplusplus
 }
 #endif

@@ -13,6 +13,7 @@
 #include "dpp_dtb.h"
 #include "dpp_tbl_diag.h"
 #include "dpp_tbl_diag_hash.h"
+#include "dpp_tbl_diag_ipsec.h"
 #include "dpp_tbl_diag_se.h"
 #include "dpp_tbl_diag_vport.h"
 
@@ -152,12 +153,12 @@ constexpr DPP_COMMAND dpp_commands[DPP_CMD_NUM] = {
     DPP_CMD_ROW_NA(diag_dpp_uplink_phy_lacp_pf_memport_qid_set, "slot vport port_id qid"),
     DPP_CMD_ROW_NA(diag_dpp_ptp_port_vfid_set, "slot vport ptp_port_vfid"),
     DPP_CMD_ROW_NA(diag_dpp_ptp_tc_enable_set, "slot vport ptp_tc_enable"),
-    DPP_CMD_ROW_NA(diag_dpp_tm_flowid_pport_table_set, "slot vport port_id flow_id"),
-    DPP_CMD_ROW_NA(diag_dpp_tm_flowid_pport_table_del, "slot vport port_id"),
-    DPP_CMD_ROW_NA(diag_dpp_tm_pport_trust_mode_table_set, "slot vport port_id mode"),
-    DPP_CMD_ROW_NA(diag_dpp_tm_pport_trust_mode_table_del, "slot vport port_id"),
-    DPP_CMD_ROW_NA(diag_dpp_tm_pport_mcode_switch_set, "slot vport port_id mode"),
-    DPP_CMD_ROW_NA(diag_dpp_tm_pport_mcode_switch_del, "slot vport port_id"),
+    DPP_CMD_ROW(diag_dpp_tm_flowid_pport_table_set, "slot vport port_id flow_id"),
+    DPP_CMD_ROW(diag_dpp_tm_flowid_pport_table_del, "slot vport port_id"),
+    DPP_CMD_ROW(diag_dpp_tm_pport_trust_mode_table_set, "slot vport port_id mode"),
+    DPP_CMD_ROW(diag_dpp_tm_pport_trust_mode_table_del, "slot vport port_id"),
+    DPP_CMD_ROW(diag_dpp_tm_pport_mcode_switch_set, "slot vport port_id mode"),
+    DPP_CMD_ROW(diag_dpp_tm_pport_mcode_switch_del, "slot vport port_id"),
     DPP_CMD_ROW_NA(diag_dpp_vport_bc_table_set, "slot vport enable"),
     DPP_CMD_ROW_NA(diag_dpp_vport_bc_table_prt, "slot vport"),
     DPP_CMD_ROW_NA(diag_dpp_vport_uc_promisc_table_set, "slot vport enable"),
@@ -172,8 +173,8 @@ constexpr DPP_COMMAND dpp_commands[DPP_CMD_NUM] = {
     DPP_CMD_ROW(dpp_dtb_hardware_perf_test_set, "value"),
     DPP_CMD_ROW(dpp_dtb_down_table_overtime_set, "times_s"),
     DPP_CMD_ROW(dpp_dtb_dump_table_overtime_set, "times_s"),
-    DPP_CMD_ROW_NA(diag_dpp_rdma_trans_item_add, "rdma"),
-    DPP_CMD_ROW_NA(diag_dpp_rdma_trans_item_del, "rdma"),
+    DPP_CMD_ROW(diag_dpp_rdma_trans_item_add, "rdma"),
+    DPP_CMD_ROW(diag_dpp_rdma_trans_item_del, "rdma"),
     DPP_CMD_ROW(diag_dpp_pcie_channel_prt, "none"),
     DPP_CMD_ROW(diag_dpp_se_hash_stat_prt, "slot fun_id"),
     DPP_CMD_ROW(diag_dpp_se_hash_stat_clr, "slot fun_id"),
@@ -216,21 +217,21 @@ constexpr DPP_COMMAND dpp_commands[DPP_CMD_NUM] = {
     DPP_CMD_ROW_NA(diag_dpp_lag_group_member_add, "slot vport lag_id uplink_phy_port_id"),
     DPP_CMD_ROW_NA(diag_dpp_lag_group_member_del, "slot vport lag_id uplink_phy_port_id"),
     DPP_CMD_ROW_NA(diag_dpp_lag_table_prt, "slot vport lag_id"),
-    DPP_CMD_ROW_NA(diag_dpp_tm_pport_dscp_map_table_set, "slot vport port dscp_id up_id"),
-    DPP_CMD_ROW_NA(diag_dpp_tm_pport_dscp_map_table_del, "slot vport port dscp_id"),
-    DPP_CMD_ROW_NA(diag_dpp_tm_pport_dscp_map_table_prt, "slot vport port dscp_id"),
-    DPP_CMD_ROW_NA(diag_dpp_tm_pport_up_map_table_set, "slot vport port up_id tc_id"),
-    DPP_CMD_ROW_NA(diag_dpp_tm_pport_up_map_table_del, "slot vport port up_id"),
-    DPP_CMD_ROW_NA(diag_dpp_tm_pport_up_map_table_prt, "slot vport port up_id"),
-    DPP_CMD_ROW_NA(diag_dpp_vport_vhca_id_add, "slot vport vhca_id"),
-    DPP_CMD_ROW_NA(diag_dpp_vport_vhca_id_del, "slot vport vhca_id"),
-    DPP_CMD_ROW_NA(diag_dpp_vport_vhca_id_table_prt, "slot vport vhca_id"),
+    DPP_CMD_ROW(diag_dpp_tm_pport_dscp_map_table_set, "slot vport port dscp_id up_id"),
+    DPP_CMD_ROW(diag_dpp_tm_pport_dscp_map_table_del, "slot vport port dscp_id"),
+    DPP_CMD_ROW(diag_dpp_tm_pport_dscp_map_table_prt, "slot vport port dscp_id"),
+    DPP_CMD_ROW(diag_dpp_tm_pport_up_map_table_set, "slot vport port up_id tc_id"),
+    DPP_CMD_ROW(diag_dpp_tm_pport_up_map_table_del, "slot vport port up_id"),
+    DPP_CMD_ROW(diag_dpp_tm_pport_up_map_table_prt, "slot vport port up_id"),
+    DPP_CMD_ROW(diag_dpp_vport_vhca_id_add, "slot vport vhca_id"),
+    DPP_CMD_ROW(diag_dpp_vport_vhca_id_del, "slot vport vhca_id"),
+    DPP_CMD_ROW(diag_dpp_vport_vhca_id_table_prt, "slot vport vhca_id"),
     DPP_CMD_ROW_NA(diag_dpp_vlan_filter_init, "slot vport"),
     DPP_CMD_ROW_NA(diag_dpp_add_vlan_filter, "slot vport vlan_id"),
     DPP_CMD_ROW_NA(diag_dpp_del_vlan_filter, "slot vport vlan_id"),
     DPP_CMD_ROW_NA(diag_dpp_vlan_filter_table_prt, "slot vport vlan_group_id"),
-    DPP_CMD_ROW_NA(diag_dpp_glb_cfg_set, "slot vport glb_cfg_data_0 glb_cfg_data_1 glb_cfg_data_2 glb_cfg_data_3"),
-    DPP_CMD_ROW_NA(diag_dpp_glb_cfg_prt, "slot vport"),
+    DPP_CMD_ROW(diag_dpp_glb_cfg_set, "slot vport glb_cfg_data_0 glb_cfg_data_1 glb_cfg_data_2 glb_cfg_data_3"),
+    DPP_CMD_ROW(diag_dpp_glb_cfg_prt, "slot vport"),
 };
 
 } // extern "C"
