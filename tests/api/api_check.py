@@ -4,11 +4,11 @@ linkage in the module's libraries, and the headers declare the whole
 exported API.
 
     api_check.py --cc CC --include DIR --header NAME... --archives LIB...
-                 [--calls FILE] [--pending FILE] [--expect-fail]
+                 [--calls FILE] [--pending FILE] [--expect-missing NAME,...]
 
-The headers are read through the C preprocessor (as a C caller sees them)
-and every function they declare is looked for among the global text
-symbols of the archives (nm).  A declared call with no definition, or with
+The headers are compiled as C (as a C caller sees them) and every function
+they declare is looked for among the global text symbols of the archives
+(nm).  A declared call with no definition, or with
 only a C++-linkage one (a mangled name), is missing.  --calls names the
 calls the API must hold (one name a line); those the headers do not
 declare are missing too, and each of them must take DPP_PF_INFO_T * first.
@@ -17,64 +17,40 @@ declare are missing too, and each of them must take DPP_PF_INFO_T * first.
 reason.  When every missing call is pending the check is skipped (exit 77)
 with the names and reasons; a missing call that is not pending fails it
 (exit 1).  A pending call that is no longer missing is reported, so that
-its line can go.  --expect-fail turns the result round (for the check's own
-fixture).
+its line can go.  --expect-missing (for the check's own fixture) passes
+exactly when the missing calls are the ones named.
 """
 import argparse
+import os
 import re
 import subprocess
 import sys
+import tempfile
 
 SKIP = 77
-KEYWORDS = {"_Static_assert", "static_assert", "sizeof", "__attribute__", "__typeof__", "typeof", "_Alignas",
-            "__extension__", "__asm__", "asm"}
 
 
-def preprocess(cc, include, header):
-    """The header as the preprocessor gives it, keeping only the lines that
-    come from files under the include directory."""
-    src = '#include "%s"\n' % header
-    out = subprocess.run([cc, "-E", "-x", "c", "-I", include, "-"], input=src, capture_output=True, text=True)
-    if out.returncode != 0:
-        sys.exit("preprocessing %s failed:\n%s" % (header, out.stderr))
-    keep = []
-    ours = False
-    for line in out.stdout.splitlines():
-        m = re.match(r'^# \d+ "([^"]*)"', line)
-        if m:
-            ours = m.group(1).startswith(include.rstrip("/") + "/")
-            continue
-        if ours:
-            keep.append(line)
-    return "\n".join(keep)
-
-
-def declarations(text):
-    """(name, parameter text) of every function the text declares at file
-    scope; struct and enum bodies, typedefs and variables are skipped."""
-    text = re.sub(r'"(\\.|[^"\\])*"', '""', text)
-    stmts, cur, depth = [], [], 0
-    for ch in text:
-        if ch == "{":
-            depth += 1
-        elif ch == "}":
-            depth -= 1
-        if ch == ";" and depth == 0:
-            stmts.append("".join(cur))
-            cur = []
-        else:
-            cur.append(ch)
+def declarations(cc, include, header):
+    """(name, parameter types) of every function declared by the header or
+    by a header of the include directory that it includes, as the C
+    compiler lists them (-aux-info): wrapped prototypes, comments and
+    macros need no parsing here."""
+    with tempfile.TemporaryDirectory() as tmp:
+        aux = os.path.join(tmp, "aux")
+        path = os.path.join(include, header)
+        out = subprocess.run([cc, "-fsyntax-only", "-aux-info", aux, "-x", "c", "-I", include, path],
+                             capture_output=True, text=True)
+        if out.returncode != 0:
+            sys.exit("compiling %s as C failed:\n%s" % (path, out.stderr))
+        with open(aux) as f:
+            lines = f.read().splitlines()
     found = []
-    for s in stmts:
-        s = " ".join(s.split())
-        if not s or "{" in s or re.match(r"^(typedef|struct|union|enum)\b", s) and "(" not in s:
-            continue
-        if s.startswith("typedef"):
-            continue
-        m = re.match(r"^[^(]*?\b([A-Za-z_]\w*)\s*\((.*)\)\s*(__attribute__.*)?$", s)
-        if not m or m.group(1) in KEYWORDS:
-            continue
-        found.append((m.group(1), m.group(2).strip()))
+    prefix = include.rstrip("/") + "/"
+    for line in lines:
+        # "/* FILE:LINE:NC */ extern TYPE NAME (ARGS);"
+        m = re.match(r"^/\* (\S+):\d+:\w+ \*/ *extern [^(]*?\b([A-Za-z_]\w*) \((.*)\);", line)
+        if m and m.group(1).startswith(prefix):
+            found.append((m.group(2), m.group(3).strip()))
     return found
 
 
@@ -121,12 +97,12 @@ def main():
     ap.add_argument("--archives", nargs="+", required=True)
     ap.add_argument("--calls")
     ap.add_argument("--pending")
-    ap.add_argument("--expect-fail", action="store_true")
+    ap.add_argument("--expect-missing")
     a = ap.parse_args()
 
     declared = {}
     for h in a.header:
-        for name, params in declarations(preprocess(a.cc, a.include, h)):
+        for name, params in declarations(a.cc, os.path.abspath(a.include), h):
             declared.setdefault(name, params)
     c_names, cpp_names = defined_symbols(a.archives)
 
@@ -156,11 +132,12 @@ def main():
         print("note: %s is no longer missing; its line in the pending list can go" % name)
 
     failed = bool(unexpected or wrong_first)
-    if a.expect_fail:
-        if failed:
-            print("missing calls detected, as expected")
+    if a.expect_missing is not None:
+        want = set(n for n in a.expect_missing.split(",") if n)
+        if set(missing) == want and not wrong_first:
+            print("exactly the expected calls reported missing")
             return 0
-        print("expected missing calls to be reported, none was")
+        print("expected missing: %s; reported: %s" % (sorted(want), sorted(missing)))
         return 1
     if failed:
         return 1
