@@ -1,8 +1,7 @@
 // Several PFs of one slot writing the shared per-port maps, the vhca map
 // and the uplink entries at once while the adapter completes DTB jobs on
-// its own thread: every write lands where it belongs, and the
-// read-modify-writes of one PF's functions on an uplink entry (one lock)
-// lose nothing.
+// its own thread: every write lands where it belongs, and concurrent
+// read-modify-writes of an uplink entry lose nothing.
 #include "qosmap_test_util.h"
 
 #include <thread>
@@ -24,6 +23,8 @@ protected:
         bed().set_dtb_timing(0, {np_emu::DtbTiming::Mode::latency, 20});
     }
     void stop_async() { bed().set_dtb_completion(0, np_emu::DtbCompletion::virtual_clock); }
+
+    void three_attributes_at_once(const DPP_PF_INFO_T (&callers)[3]);
 };
 
 // PF i owns ports 4i .. 4i + 3 of the DSCP and UP maps and vhca ids
@@ -70,13 +71,12 @@ TEST_F(QosMapThreads, MapsAndVhcaIdsOfSeveralFunctionsAtOnce)
     EXPECT_EQ(bed().violations(), std::vector<std::string>{});
 }
 
-// A PF and its VFs share the PF's lock of the uplink table: three callers
-// each set one attribute on every port, at once; every port ends with all
-// three (a read-modify-write that lost another's change would show here).
-TEST_F(QosMapThreads, OneFunctionsReadModifyWritesOnAPortLoseNothing)
+// Three callers each set one attribute on every port, at once; every port
+// must end with all three (a read-modify-write that lost another's change
+// would show here).
+void QosMapThreads::three_attributes_at_once(const DPP_PF_INFO_T (&callers)[3])
 {
     start_async();
-    const DPP_PF_INFO_T callers[] = {pf_info(0), {0, 0x0801}, {0, 0x0802}};
     std::vector<DPP_STATUS> results(3, DPP_OK);
     std::vector<std::thread> threads;
     for (size_t t = 0; t < 3; t++) {
@@ -110,5 +110,22 @@ TEST_F(QosMapThreads, OneFunctionsReadModifyWritesOnAPortLoseNothing)
     }
     EXPECT_EQ(bed().violations(), std::vector<std::string>{});
 }
+
+// A PF and two of its VFs: one lock of the PF's.
+TEST_F(QosMapThreads, OneFunctionsReadModifyWritesOnAPortLoseNothing)
+{
+    const DPP_PF_INFO_T callers[3] = {pf_info(0), {0, 0x0801}, {0, 0x0802}};
+    three_attributes_at_once(callers);
+}
+
+#if __has_include("dpp_tbl_uplink.h")
+// Three PFs of the slot: the uplink entries are the slot's, not a PF's, and
+// the uplink table's operation serialises all PFs on the slot's lock.
+TEST_F(QosMapThreads, SeveralFunctionsReadModifyWritesOnAPortLoseNothing)
+{
+    const DPP_PF_INFO_T callers[3] = {pf_info(0), pf_info(1), pf_info(2)};
+    three_attributes_at_once(callers);
+}
+#endif
 
 } // namespace

@@ -126,28 +126,31 @@ TEST_F(QosMapUplink, AVfCallerWritesThroughItsParentsQueue)
     EXPECT_EQ(uplink_field(2, kHitFlag128), 1u);
 }
 
+// The lines are those of the uplink attribute write: the attribute by name
+// and number, and the value as given (the delete values do not fit).
 TEST_F(QosMapUplink, TheStartAndSuccessLinesNameTheAttribute)
 {
     DPP_PF_INFO_T pf = pf_info(1);
-    fresh();
-    ASSERT_EQ(dpp_tm_flowid_pport_table_del(&pf, 4), DPP_OK);
-    EXPECT_EQ(log_exact("[dpp_tm_flowid_pport_table_del] slot: 0 vport: 0x0100 sdt_no: 2 index: 4 attr: "
-                        "tm_base_queue(13) value: 4096 start.\n"),
-              1u)
-        << log_messages();
-    EXPECT_EQ(log_exact("[dpp_tm_flowid_pport_table_del] slot: 0 vport: 0x0100 sdt_no: 2 index: 4 attr: "
-                        "tm_base_queue(13) value: 4096 success.\n"),
-              1u);
-    fresh();
-    ASSERT_EQ(dpp_tm_pport_trust_mode_table_del(&pf, 4), DPP_OK);
-    EXPECT_EQ(log_exact("[dpp_tm_pport_trust_mode_table_del] slot: 0 vport: 0x0100 sdt_no: 2 index: 4 attr: "
-                        "trust_mode(19) value: 16 success.\n"),
-              1u);
-    fresh();
-    ASSERT_EQ(dpp_tm_pport_mcode_switch_set(&pf, 4, 1), DPP_OK);
-    EXPECT_EQ(log_exact("[dpp_tm_pport_mcode_switch_set] slot: 0 vport: 0x0100 sdt_no: 2 index: 4 attr: "
-                        "tm_shape_enable(17) value: 1 success.\n"),
-              1u);
+    struct Case {
+        const char *desc;
+        DPP_STATUS (*call)(DPP_PF_INFO_T *);
+        const char *line;   // behind "[function] "
+    };
+    const Case cases[] = {
+        {"base queue delete", [](DPP_PF_INFO_T *p) { return dpp_tm_flowid_pport_table_del(p, 4); },
+         "slot: 0 vport: 0x0100 sdt_no: 2 index: 4 attr: tm_base_queue(13) value: 4096 "},
+        {"trust mode delete", [](DPP_PF_INFO_T *p) { return dpp_tm_pport_trust_mode_table_del(p, 4); },
+         "slot: 0 vport: 0x0100 sdt_no: 2 index: 4 attr: trust_mode(19) value: 16 "},
+        {"shaping switch", [](DPP_PF_INFO_T *p) { return dpp_tm_pport_mcode_switch_set(p, 4, 1); },
+         "slot: 0 vport: 0x0100 sdt_no: 2 index: 4 attr: tm_shape_enable(17) value: 1 "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.desc);
+        fresh();
+        ASSERT_EQ(c.call(&pf), DPP_OK);
+        EXPECT_EQ(log_count(std::string("] ") + c.line + "start.\n"), 1u) << log_messages();
+        EXPECT_EQ(log_count(std::string("] ") + c.line + "success.\n"), 1u);
+    }
 }
 
 } // namespace

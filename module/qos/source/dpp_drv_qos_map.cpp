@@ -12,6 +12,9 @@
 #include "dpp_drv_eram.h"
 #include "dpp_drv_plan.h"
 #include "dpp_tbl_vport.h"
+#if __has_include("dpp_tbl_uplink.h")
+#include "dpp_tbl_uplink.h"
+#endif
 
 namespace {
 
@@ -33,12 +36,30 @@ constexpr UplinkAttr k_attr_trust_mode = {DPP_UPLINK_ATTR_ID(trust_mode), "trust
 static_assert(k_attr_base_queue.id == 13 && k_attr_shape_enable.id == 17 && k_attr_trust_mode.id == 19);
 static_assert(sizeof(crvx_uplink_phy_port_t) == 21 * sizeof(uint32_t), "attribute k is the k-th 32-bit field");
 
+#if __has_include("dpp_tbl_uplink.h")
 /*
- * One attribute of the port's uplink entry: read the entry, replace the
- * field (the packing keeps its width), set the hit flag, write it back,
- * all under the PF's lock of the table.  A port beyond the table's 16
- * entries is refused by the direct-table engine at the read, so nothing
- * is written.
+ * One attribute of the port's uplink entry through the uplink table's own
+ * operation, which every PF of the slot serialises on the slot's lock of
+ * the table (its lines and failures are the operation's).
+ */
+DPP_STATUS dpp_tm_pport_attr_set(DPP_PF_INFO_T *pf_info, uint32_t port, const UplinkAttr &attr, uint32_t value,
+                                 const DppApiSite &at)
+{
+    if (pf_info == nullptr) {
+        return vexa_check::point_null(0, false, "VEXA", at.file, at.line, at.func);
+    }
+    if (DPP_STATUS rc = dpp_uplink_phy_attr_set(pf_info, port, attr.id, value)) {
+        return vexa_check::callee(0, false, "VEXA", rc, at.file, at.line, at.func, "dpp_uplink_phy_attr_set");
+    }
+    return DPP_OK;
+}
+#else
+/*
+ * Where the uplink table's own operation is not built in: the same
+ * read-modify-write of the port's entry (read, replace the field, whose
+ * width the packing keeps, set the hit flag, write back) under the PF's
+ * lock of the table, with the same lines.  A port beyond the table's 16
+ * entries is refused before anything is done.
  */
 DPP_STATUS dpp_tm_pport_attr_set(DPP_PF_INFO_T *pf_info, uint32_t port, const UplinkAttr &attr, uint32_t value,
                                  const DppApiSite &at)
@@ -46,6 +67,9 @@ DPP_STATUS dpp_tm_pport_attr_set(DPP_PF_INFO_T *pf_info, uint32_t port, const Up
     DPP_DEV_T dev = {};
     if (pf_info == nullptr) {
         return vexa_check::point_null(0, false, "VEXA", at.file, at.line, at.func);
+    }
+    if (DPP_STATUS rc = vexa_check::index_fast(0, false, port, 0, DPP_QOS_MAP_PORT_MAX, at.file, at.line, at.func)) {
+        return rc;
     }
     dpp_api_print(pf_info, at.func, "sdt_no: %u index: %u attr: %s(%u) value: %u start.", k_uplink_sdt, port,
                   attr.name, attr.id, value);
@@ -73,6 +97,7 @@ DPP_STATUS dpp_tm_pport_attr_set(DPP_PF_INFO_T *pf_info, uint32_t port, const Up
                   attr.name, attr.id, value);
     return DPP_OK;
 }
+#endif
 
 /*
  * One entry of a map (SDT 7 or 8): {value, hit flag 1} written whole at
