@@ -1,7 +1,8 @@
 /*
  * Per physical port QoS maps: three attributes of the port's uplink entry
- * (SDT 2) and the DSCP and user-priority maps (SDT 7, SDT 8).  Every
- * operation holds the caller's PF lock of the one table it writes.
+ * (SDT 2), written by the uplink table's own attribute write, and the DSCP
+ * and user-priority maps (SDT 7, SDT 8), whose entries are written whole
+ * under the caller's PF lock of the map.
  */
 #include "dpp_drv_qos_map.h"
 
