@@ -4,9 +4,10 @@
 namespace np_emu {
 
 NpCore::NpCore(Log &log, uint16_t slot, DmaSpace &dma)
-    : queues(log, slot, dtb), dtb(log, slot, queues, dma, tables, regs), ppu(log, slot, regs), etm(log, slot, regs)
+    : queues(log, slot, dtb), dtb(log, slot, queues, dma, tables, regs), ppu(log, slot, regs),
+      etcam_cpu(log, slot, regs, tables, &ppu), etm(log, slot, regs)
 {
-    regs.set_listener(&ppu);
+    regs.set_listener(&etcam_cpu);
 }
 
 bool NpCore::queue_reg_of(uint32_t reg_no, uint32_t addr, uint32_t *q, uint32_t *r)

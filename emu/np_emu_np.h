@@ -7,6 +7,7 @@
 
 #include "np_emu_dma.h"
 #include "np_emu_dtb.h"
+#include "np_emu_etcam.h"
 #include "np_emu_log.h"
 #include "np_emu_ppu.h"
 #include "np_emu_regs.h"
@@ -26,6 +27,7 @@ public:
     DtbQueueRegs queues;     // 817..821 of the 128 queues
     DtbEngine dtb;
     Ppu ppu;
+    EtcamCpu etcam_cpu;      // hears register writes first, then hands them to the PPU
     Etm etm;
 
     // What a REG message reads of (reg_no, addr): the hardware-driven
