@@ -258,9 +258,9 @@ constexpr RowInfo kMap[] = {
     reg(801, "ppu_eram_depth", 0x200044, {cfg("ppu_eram_depth", 31, 32, 0xE000)}),
 
     // eTCAM block registers: table id and base address of each block
-    reg(814, "etcam_block0_7_port_id_cfg", 0x202000),
-    reg(815, "etcam_block0_3_base_addr_cfg", 0x202004),
-    reg(816, "etcam_block4_7_base_addr_cfg", 0x202008),
+    reg(813, "etcam_block0_7_port_id_cfg", 0x202000),
+    reg(814, "etcam_block0_3_base_addr_cfg", 0x202004),
+    reg(815, "etcam_block4_7_base_addr_cfg", 0x202008),
 
     // DTB queue block, one per queue (the BAR window's register file)
     reg_array(817, "cfg_queue_dtb_addr_h_0_127", kNp + 0x0, 128, 0x20),

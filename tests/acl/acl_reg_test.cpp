@@ -186,13 +186,13 @@ TEST_F(AclReg, BlockRegisters)
     ASSERT_EQ(dpp_etcam_block_tbl_id_set(&dev(), 3, 5), DPP_OK);
     ASSERT_EQ(dpp_etcam_block_tbl_id_set(&dev(), 7, 2), DPP_OK);
     ASSERT_EQ(dpp_etcam_block_tbl_id_set(&dev(), 0, 6), DPP_OK);
-    EXPECT_EQ(bed().agent_reg(0, 814, 0x202000), std::vector<uint32_t>{0x20000006u | 5u << 12});
+    EXPECT_EQ(bed().agent_reg(0, 813, 0x202000), std::vector<uint32_t>{0x20000006u | 5u << 12});
     ASSERT_EQ(dpp_etcam_block_baddr_set(&dev(), 2, 0x11), DPP_OK);
     ASSERT_EQ(dpp_etcam_block_baddr_set(&dev(), 0, 0x7F), DPP_OK);
     ASSERT_EQ(dpp_etcam_block_baddr_set(&dev(), 6, 0x22), DPP_OK);
     ASSERT_EQ(dpp_etcam_block_baddr_set(&dev(), 7, 0x01), DPP_OK);
-    EXPECT_EQ(bed().agent_reg(0, 815, 0x202004), std::vector<uint32_t>{0x11u << 16 | 0x7Fu});
-    EXPECT_EQ(bed().agent_reg(0, 816, 0x202008), std::vector<uint32_t>{0x01u << 24 | 0x22u << 16});
+    EXPECT_EQ(bed().agent_reg(0, 814, 0x202004), std::vector<uint32_t>{0x11u << 16 | 0x7Fu});
+    EXPECT_EQ(bed().agent_reg(0, 815, 0x202008), std::vector<uint32_t>{0x01u << 24 | 0x22u << 16});
 
     struct Case {
         uint32_t block, tbl_id, baddr;

@@ -207,9 +207,9 @@ typedef enum dpp_reg_info_e : uint32_t {
     STAT_STAT_CFG_PPU_ERAM_DEPTHr = 801,
 
     /* eTCAM block registers (STAT4K window) */
-    STAT4K_ETCAM_BLOCK0_7_PORT_ID_CFGr = 814,
-    STAT4K_ETCAM_BLOCK0_3_BASE_ADDR_CFGr = 815,
-    STAT4K_ETCAM_BLOCK4_7_BASE_ADDR_CFGr = 816,
+    STAT4K_ETCAM_BLOCK0_7_PORT_ID_CFGr = 813,
+    STAT4K_ETCAM_BLOCK0_3_BASE_ADDR_CFGr = 814,
+    STAT4K_ETCAM_BLOCK4_7_BASE_ADDR_CFGr = 815,
 
     /* DTB queue block (per queue, BAR window) */
     DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r = 817,

@@ -1056,16 +1056,16 @@ constexpr DPP_REG_T g_dpp_reg_info[] = {
     dpp_reg_row("ppu_eram_depth", STAT_STAT_CFG_PPU_ERAM_DEPTHr, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
                 0x200044, 4, 0, 0, 0x0, 0x0, g_stat_stat_cfg_ppu_eram_depth_fields, nullptr, nullptr),
 
-    /* eTCAM block registers (STAT4K window, carried by the firmware) */
+    /* eTCAM block registers (STAT4K window; carried by the firmware like every row but DTB4K's) */
     dpp_reg_row("etcam_block0_7_port_id_cfg", STAT4K_ETCAM_BLOCK0_7_PORT_ID_CFGr, STAT4K, DPP_REG_FLAG_DIRECT,
-                DPP_REG_NUL_ARRAY, 0x202000, 4, 0, 0, 0x0, 0x0, g_stat4k_etcam_block0_7_port_id_cfg_fields, dpp_write,
-                dpp_read),
+                DPP_REG_NUL_ARRAY, 0x202000, 4, 0, 0, 0x0, 0x0, g_stat4k_etcam_block0_7_port_id_cfg_fields, nullptr,
+                nullptr),
     dpp_reg_row("etcam_block0_3_base_addr_cfg", STAT4K_ETCAM_BLOCK0_3_BASE_ADDR_CFGr, STAT4K, DPP_REG_FLAG_DIRECT,
-                DPP_REG_NUL_ARRAY, 0x202004, 4, 0, 0, 0x0, 0x0, g_stat4k_etcam_block0_3_base_addr_cfg_fields, dpp_write,
-                dpp_read),
+                DPP_REG_NUL_ARRAY, 0x202004, 4, 0, 0, 0x0, 0x0, g_stat4k_etcam_block0_3_base_addr_cfg_fields, nullptr,
+                nullptr),
     dpp_reg_row("etcam_block4_7_base_addr_cfg", STAT4K_ETCAM_BLOCK4_7_BASE_ADDR_CFGr, STAT4K, DPP_REG_FLAG_DIRECT,
-                DPP_REG_NUL_ARRAY, 0x202008, 4, 0, 0, 0x0, 0x0, g_stat4k_etcam_block4_7_base_addr_cfg_fields, dpp_write,
-                dpp_read),
+                DPP_REG_NUL_ARRAY, 0x202008, 4, 0, 0, 0x0, 0x0, g_stat4k_etcam_block4_7_base_addr_cfg_fields, nullptr,
+                nullptr),
 
     /* DTB queue block (per queue, BAR window) */
     dpp_reg_row("cfg_queue_dtb_addr_h_0_127", DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r, DTB4K, DPP_REG_FLAG_DIRECT, DPP_REG_UNI_ARRAY,

@@ -139,6 +139,16 @@ void dpp_dtb_acl_as_cut(uint32_t as_rsp_mode, uint32_t handle, const uint8_t *p_
     }
 }
 
+/* Slices a mask names (no library call: the kernel has no popcount helper). */
+uint32_t dpp_dtb_acl_mask_slices(uint32_t mask)
+{
+    uint32_t n = 0;
+    for (uint32_t s = 0; s < DPP_ETCAM_RAM_NUM; s++) {
+        n += (mask >> s) & 1u;
+    }
+    return n;
+}
+
 /* eRAM row of the AS result of `index` in a table at row `base`. */
 uint32_t dpp_dtb_acl_as_row(uint32_t as_rsp_mode, uint32_t base, uint32_t index)
 {
@@ -536,8 +546,7 @@ DPP_STATUS dpp_dtb_etcam_entry_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t b
     }
     uint32_t mode = p_entry->mode;
     /* the dump's row width is the mode's: the mask names exactly its slices */
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_EQUAL(dev_id, static_cast<uint32_t>(__builtin_popcount(rd_mask)),
-                                             dpp_etcam_entry_slices(mode))) {
+    if (DPP_STATUS rc = VEXA_DEV_CHECK_EQUAL(dev_id, dpp_dtb_acl_mask_slices(rd_mask), dpp_etcam_entry_slices(mode))) {
         return rc;
     }
     uint32_t as_row = 0;
