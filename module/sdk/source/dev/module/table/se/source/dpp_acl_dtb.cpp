@@ -156,10 +156,11 @@ uint32_t dpp_dtb_acl_as_row(uint32_t as_rsp_mode, uint32_t base, uint32_t index)
 }
 
 /*
- * One up element with `cmd_num` dump commands (built by add(k, offset,
- * addr_h, addr_l, &entry) into the element at the running offset, each
- * returning its result bytes), issued and waited for; the result, in image
- * order, into p_out (`total` bytes).
+ * One up element with `cmd_num` dump commands, issued and waited for.
+ * add(k, addr_h, addr_l, &entry, &bytes) builds command k with its
+ * destination at the running offset inside the element (and traces its own
+ * failure) and says how many result bytes it asks for; the results, in
+ * image order, go to p_out (*p_total bytes in all).
  */
 template <typename Add>
 DPP_STATUS dpp_dtb_acl_dump_issue(DPP_DEV_T *dev, uint32_t queue_id, uint32_t cmd_num, Add add, uint8_t *p_out,
@@ -177,17 +178,18 @@ DPP_STATUS dpp_dtb_acl_dump_issue(DPP_DEV_T *dev, uint32_t queue_id, uint32_t cm
         uint32_t addr_h = 0;
         uint32_t addr_l = 0;
         DPP_STATUS rc = dpp_dtb_tab_up_item_offset_addr_get(dev, queue_id, element_id, offset, &addr_h, &addr_l);
-        const char *callee = "dpp_dtb_tab_up_item_offset_addr_get";
+        if (rc != DPP_OK) {
+            rc = VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_tab_up_item_offset_addr_get");
+        }
         uint32_t bytes = 0;
         if (rc == DPP_OK) {
             DPP_DTB_ENTRY_T entry = {cmds + k * DPP_DTB_TABLE_CMD_SIZE_BYTE, nullptr, 1, 0};
-            rc = add(k, addr_h, addr_l, &entry, &bytes);
-            callee = "dpp_dtb_etcam_dump_entry";
+            rc = add(k, addr_h, addr_l, &entry, &bytes);   /* traced by add */
         }
         if (rc != DPP_OK) {
             /* nothing was handed to the NP: the element goes back */
             (void)dpp_dtb_tab_up_item_release(dev, queue_id, element_id);
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, callee);
+            return rc;
         }
         offset += bytes;
     }
@@ -574,10 +576,16 @@ DPP_STATUS dpp_dtb_etcam_entry_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t b
             /* X first (data_or_mask 1), then Y */
             ETCAM_DUMP_INFO_T info = {block_idx, addr, rd_mask, k == 0 ? 1u : 0u, 1, mode};
             *p_bytes = dump_len;
-            return dpp_dtb_etcam_dump_entry(dev, &info, addr_h, addr_l, p_cmd);
+            if (DPP_STATUS rc = dpp_dtb_etcam_dump_entry(dev, &info, addr_h, addr_l, p_cmd)) {
+                return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_etcam_dump_entry");
+            }
+            return DPP_OK;
         }
         *p_bytes = k_acl_eram_row_bytes;
-        return dpp_dtb_smmu0_dump_entry(dev, as_row, 1, addr_h, addr_l, p_cmd);
+        if (DPP_STATUS rc = dpp_dtb_smmu0_dump_entry(dev, as_row, 1, addr_h, addr_l, p_cmd)) {
+            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_smmu0_dump_entry");
+        }
+        return DPP_OK;
     };
     uint32_t total = 0;
     if (DPP_STATUS rc = dpp_dtb_acl_dump_issue(dev, queue_id, as_en != 0 ? 3u : 2u, add, out, &total)) {
@@ -715,10 +723,16 @@ DPP_STATUS dpp_dtb_acl_table_dump(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sd
                     ETCAM_DUMP_INFO_T info = {block_idx, r0, DPP_ETCAM_WR_MASK_MAX, k == 0 ? 1u : 0u, nr,
                                               DPP_ETCAM_KEY_640b};
                     *p_bytes = nr * DPP_ETCAM_ROW_BYTES;
-                    return dpp_dtb_etcam_dump_entry(dev, &info, addr_h, addr_l, p_cmd);
+                    if (DPP_STATUS rc = dpp_dtb_etcam_dump_entry(dev, &info, addr_h, addr_l, p_cmd)) {
+                        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_etcam_dump_entry");
+                    }
+                    return DPP_OK;
                 }
                 *p_bytes = as_rows * k_acl_eram_row_bytes;
-                return dpp_dtb_smmu0_dump_entry(dev, as_first, as_rows, addr_h, addr_l, p_cmd);
+                if (DPP_STATUS rc = dpp_dtb_smmu0_dump_entry(dev, as_first, as_rows, addr_h, addr_l, p_cmd)) {
+                    return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_smmu0_dump_entry");
+                }
+                return DPP_OK;
             };
             uint32_t got = 0;
             if (DPP_STATUS rc = dpp_dtb_acl_dump_issue(dev, queue_id, sdt.as_en != 0 ? 3u : 2u, add, p_out, &got)) {
