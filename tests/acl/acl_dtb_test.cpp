@@ -602,4 +602,24 @@ TEST_F(AclDtb, PlanTables)
     EXPECT_EQ(Bytes(row.begin() + 8, row.end()), e131.as) << "an even handle is the low half";
 }
 
+// With the DTB print switch on, an entry write shows its X/Y key, each
+// element's form field by field and its data words.
+TEST_F(AclDtb, PrintsWithTheDtbSwitch)
+{
+    Table t = plan_table_131();
+    add_table(t);
+    ASSERT_EQ(dpp_dtb_prt_enable(), DPP_OK);
+    vxp_user_log_clear();
+    ASSERT_EQ(insert_one(t, Entry{3, bytes(40, 0x11), filled(40, 0), bytes(8, 0x22)}), DPP_OK);
+    ASSERT_EQ(dpp_dtb_prt_disable(), DPP_OK);
+    EXPECT_EQ(np_test::log_exact("etcam xy:/n"), 1u);
+    EXPECT_EQ(np_test::log_exact("dpp etcam form info: \n"), 2u);
+    EXPECT_EQ(np_test::log_exact(np_test::counter_line("wr_mode", 0xF0)), 2u);
+    EXPECT_EQ(np_test::log_exact(np_test::counter_line("vbit", 0xFF)), 1u);
+    EXPECT_EQ(np_test::log_exact(np_test::counter_line("block_sel", 6)), 2u);
+    EXPECT_EQ(np_test::log_exact("dpp_dtb_etcam_write_entry_data: \n"), 2u);
+    EXPECT_EQ(np_test::log_exact("wr_mode:0x000000f0\n"), 2u);
+    EXPECT_EQ(np_test::log_exact("buff data is:\n"), 1u);
+}
+
 } // namespace
