@@ -10,6 +10,7 @@
  */
 #include "dpp_np_init.h"
 
+#include "dpp_acl.h"
 #include "dpp_agent_channel.h"
 #include "dpp_cmd_init.h"
 #include "dpp_dev.h"
@@ -133,10 +134,12 @@ DPP_STATUS dpp_np_online_uninstall(void)
     if (DPP_STATUS rc = dpp_hash_tbl_clr(k_np_dev_id)) {
         (void)VEXA_ERR_CALLEE(rc, "dpp_hash_tbl_clr");
     }
-    /*
-     * TODO(acl):  dpp_acl_res_destroy(0)
-     * logged by name on failure, the rest still run.
-     */
+    /* an unload that never set up an ACL configuration has none to release */
+    if (dpp_acl_cfg_exist() != 0) {
+        if (DPP_STATUS rc = dpp_acl_res_destroy(k_np_dev_id)) {
+            (void)VEXA_ERR_CALLEE(rc, "dpp_acl_res_destroy");
+        }
+    }
     if (DPP_STATUS rc = dpp_dtb_mgr_destory_all()) {
         (void)VEXA_ERR_CALLEE(rc, "dpp_dtb_mgr_destory_all");
     }
