@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "dpp_cmd_shell.h"
+#include "dpp_dtb.h"
 #include "dpp_np_api.h"
 #include "np_emu_hash.h"
 #include "np_test_bed.h"
