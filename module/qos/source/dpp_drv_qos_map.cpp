@@ -13,8 +13,17 @@
 #include "dpp_drv_eram.h"
 #include "dpp_drv_plan.h"
 #include "dpp_tbl_vport.h"
+
+/*
+ * The uplink table's own attribute write, dpp_uplink_phy_attr_set (an
+ * export, declared in dpp_np_api.h), is built beside its header
+ * dpp_tbl_uplink.h; where that is not in the tree, a write of the same
+ * shape below stands in for it.
+ */
 #if __has_include("dpp_tbl_uplink.h")
-#include "dpp_tbl_uplink.h"
+#define DPP_QOS_MAP_UPLINK_ATTR_SET 1
+#else
+#define DPP_QOS_MAP_UPLINK_ATTR_SET 0
 #endif
 
 namespace {
@@ -37,7 +46,7 @@ constexpr UplinkAttr k_attr_trust_mode = {DPP_UPLINK_ATTR_ID(trust_mode), "trust
 static_assert(k_attr_base_queue.id == 13 && k_attr_shape_enable.id == 17 && k_attr_trust_mode.id == 19);
 static_assert(sizeof(crvx_uplink_phy_port_t) == 21 * sizeof(uint32_t), "attribute k is the k-th 32-bit field");
 
-#if __has_include("dpp_tbl_uplink.h")
+#if DPP_QOS_MAP_UPLINK_ATTR_SET
 /*
  * One attribute of the port's uplink entry through the uplink table's own
  * operation, which every PF of the slot serialises on the slot's lock of
