@@ -96,6 +96,91 @@ DPP_STATUS dpp_vport_egress_meter_mode_get(DPP_PF_INFO_T *pf_info, uint32_t *mod
 DPP_STATUS dpp_vport_ingress_meter_mode_get(DPP_PF_INFO_T *pf_info, uint32_t *mode);
 
 /*
+ * Receive-side scaling, link aggregation, uplink ports and PTP.
+ *
+ * rxfh_set spreads queue_list (queue_num >= 1 entries) over the function's
+ * 256 queue slots, slot s taking queue_list[s % queue_num]; rxfh_get reads
+ * the slots back into queue_list[s % queue_num] (later slots over earlier
+ * ones) and fails with 0x1205, queue_list untouched, while the table is
+ * not (fully) set; rxfh_del clears it.  The RSS hash key is 40 bytes
+ * (key_num >= 40; only the first 40 are used), adapter-wide.
+ *
+ * LAG groups 0..7 and uplink ports 0..15 are shared by all PFs of the
+ * adapter; every change is serialised across them.  A group holds up to
+ * seven member ports; bond_mode is 1 or 2 (2 at creation).  Uplink
+ * attribute ids are 0..20 (the entry's fields in order; 20 the hit flag).
+ * The PTP settings go to the uplink port named by the caller's vport
+ * entry (0x1205 when the vport has none).  Ids beyond their tables are
+ * refused with 0x1205 before anything is written.
+ */
+DPP_STATUS dpp_rxfh_set(DPP_PF_INFO_T *pf_info, uint32_t *queue_list, uint32_t queue_num);
+DPP_STATUS dpp_rxfh_get(DPP_PF_INFO_T *pf_info, uint32_t *queue_list, uint32_t queue_num);
+DPP_STATUS dpp_rxfh_del(DPP_PF_INFO_T *pf_info);
+DPP_STATUS dpp_thash_key_set(DPP_PF_INFO_T *pf_info, uint8_t *hash_key, uint32_t key_num);
+DPP_STATUS dpp_thash_key_get(DPP_PF_INFO_T *pf_info, uint8_t *hash_key, uint32_t key_num);
+DPP_STATUS dpp_lag_group_create(DPP_PF_INFO_T *pf_info, uint32_t lag_id);
+DPP_STATUS dpp_lag_group_delete(DPP_PF_INFO_T *pf_info, uint32_t lag_id);
+DPP_STATUS dpp_lag_mode_set(DPP_PF_INFO_T *pf_info, uint32_t lag_id, uint32_t mode);
+DPP_STATUS dpp_lag_group_hash_factor_set(DPP_PF_INFO_T *pf_info, uint32_t lag_id, uint32_t factor);
+DPP_STATUS dpp_lag_group_member_add(DPP_PF_INFO_T *pf_info, uint32_t lag_id, uint32_t uplink_phy_port_id);
+DPP_STATUS dpp_lag_group_member_del(DPP_PF_INFO_T *pf_info, uint32_t lag_id, uint32_t uplink_phy_port_id);
+DPP_STATUS dpp_uplink_phy_attr_set(DPP_PF_INFO_T *pf_info, uint32_t uplink_phy_id, uint32_t attr, uint32_t value);
+DPP_STATUS dpp_uplink_phy_bond_vport(DPP_PF_INFO_T *pf_info, uint32_t uplink_phy_id);
+DPP_STATUS dpp_uplink_phy_hardware_bond_set(DPP_PF_INFO_T *pf_info, uint32_t uplink_phy_id, uint32_t enable);
+DPP_STATUS dpp_uplink_phy_lacp_pf_vqm_vfid_set(DPP_PF_INFO_T *pf_info, uint32_t uplink_phy_id, uint16_t vqm_vfid);
+DPP_STATUS dpp_uplink_phy_lacp_pf_memport_qid_set(DPP_PF_INFO_T *pf_info, uint32_t uplink_phy_id, uint16_t qid);
+DPP_STATUS dpp_ptp_port_vfid_set(DPP_PF_INFO_T *pf_info, uint32_t ptp_port_vfid);
+DPP_STATUS dpp_ptp_tc_enable_set(DPP_PF_INFO_T *pf_info, uint32_t ptp_tc_enable);
+
+/*
+ * Packet counters.  mode 0 reads a counter and leaves it; mode 1 reads and
+ * clears it (two mode-1 readers split the counts between them).  The
+ * generic readers take the counter's own index: 64-bit counters
+ * 0..0x1BFFF, 128-bit counters 0..0xDFFF (packets and bytes).  Each named
+ * getter takes the index within its kind (range checked, 0x1205).
+ */
+DPP_STATUS dpp_stat_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode, uint64_t *p_cnt);
+DPP_STATUS dpp_stat_cnt_get_128(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode, uint64_t *p_pkB_cnt,
+                                uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_mc_packet_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode, uint64_t *p_cnt);
+DPP_STATUS dpp_stat_bc_packet_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode, uint64_t *p_cnt);
+DPP_STATUS dpp_stat_1588_packet_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode, uint64_t *p_cnt);
+DPP_STATUS dpp_stat_1588_packet_tx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode, uint64_t *p_cnt);
+DPP_STATUS dpp_stat_1588_packet_drop_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                             uint64_t *p_cnt);
+DPP_STATUS dpp_stat_1588_enc_packet_tx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                               uint64_t *p_cnt);
+DPP_STATUS dpp_stat_1588_enc_packet_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                               uint64_t *p_cnt);
+DPP_STATUS dpp_stat_spoof_packet_drop_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_cnt);
+DPP_STATUS dpp_stat_mcode_packet_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode, uint64_t *p_cnt);
+DPP_STATUS dpp_stat_port_RDMA_packet_msg_tx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                                    uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_port_RDMA_packet_msg_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                                    uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_plcr_packet_drop_tx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                                uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_plcr_packet_drop_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                                uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_MTU_packet_msg_tx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_MTU_packet_msg_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_port_uc_packet_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_port_uc_packet_tx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_port_mc_packet_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_port_mc_packet_tx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_port_bc_packet_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_port_bc_packet_tx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+
+/*
  * Traffic management: scheduling and shaping.
  *
  * Scheduler element (SE) ids come from the adapter firmware as a 64-bit

@@ -118,7 +118,6 @@ TEST_F(QosMapThreads, OneFunctionsReadModifyWritesOnAPortLoseNothing)
     three_attributes_at_once(callers);
 }
 
-#if __has_include("dpp_tbl_uplink.h")
 // Three PFs of the slot: the uplink entries are the slot's, not a PF's, and
 // the uplink table's operation serialises all PFs on the slot's lock.
 TEST_F(QosMapThreads, SeveralFunctionsReadModifyWritesOnAPortLoseNothing)
@@ -126,6 +125,5 @@ TEST_F(QosMapThreads, SeveralFunctionsReadModifyWritesOnAPortLoseNothing)
     const DPP_PF_INFO_T callers[3] = {pf_info(0), pf_info(1), pf_info(2)};
     three_attributes_at_once(callers);
 }
-#endif
 
 } // namespace

@@ -12,19 +12,9 @@
 #include "dpp_apt_se.h"
 #include "dpp_drv_eram.h"
 #include "dpp_drv_plan.h"
+#include "dpp_tbl_uplink.h"
 #include "dpp_tbl_vport.h"
 
-/*
- * The uplink table's own attribute write, dpp_uplink_phy_attr_set (an
- * export, declared in dpp_np_api.h), is built beside its header
- * dpp_tbl_uplink.h; where that is not in the tree, a write of the same
- * shape below stands in for it.
- */
-#if __has_include("dpp_tbl_uplink.h")
-#define DPP_QOS_MAP_UPLINK_ATTR_SET 1
-#else
-#define DPP_QOS_MAP_UPLINK_ATTR_SET 0
-#endif
 
 namespace {
 
@@ -46,7 +36,6 @@ constexpr UplinkAttr k_attr_trust_mode = {DPP_UPLINK_ATTR_ID(trust_mode), "trust
 static_assert(k_attr_base_queue.id == 13 && k_attr_shape_enable.id == 17 && k_attr_trust_mode.id == 19);
 static_assert(sizeof(crvx_uplink_phy_port_t) == 21 * sizeof(uint32_t), "attribute k is the k-th 32-bit field");
 
-#if DPP_QOS_MAP_UPLINK_ATTR_SET
 /*
  * One attribute of the port's uplink entry through the uplink table's own
  * operation, which every PF of the slot serialises on the slot's lock of
@@ -63,51 +52,6 @@ DPP_STATUS dpp_tm_pport_attr_set(DPP_PF_INFO_T *pf_info, uint32_t port, const Up
     }
     return DPP_OK;
 }
-#else
-/*
- * Where the uplink table's own operation is not built in: the same
- * read-modify-write of the port's entry (read, replace the field, whose
- * width the packing keeps, set the hit flag, write back) under the PF's
- * lock of the table, with the same lines.  A port beyond the table's 16
- * entries is refused before anything is done.
- */
-DPP_STATUS dpp_tm_pport_attr_set(DPP_PF_INFO_T *pf_info, uint32_t port, const UplinkAttr &attr, uint32_t value,
-                                 const DppApiSite &at)
-{
-    DPP_DEV_T dev = {};
-    if (pf_info == nullptr) {
-        return vexa_check::point_null(0, false, "VEXA", at.file, at.line, at.func);
-    }
-    if (DPP_STATUS rc = vexa_check::index_fast(0, false, port, 0, DPP_QOS_MAP_PORT_MAX, at.file, at.line, at.func)) {
-        return rc;
-    }
-    dpp_api_print(pf_info, at.func, "sdt_no: %u index: %u attr: %s(%u) value: %u start.", k_uplink_sdt, port,
-                  attr.name, attr.id, value);
-    if (DPP_STATUS rc = dpp_api_enter(pf_info, &dev, at, k_qos_map_entry)) {
-        return rc;
-    }
-    DPP_STATUS rc = dpp_vport_table_op(pf_info, &dev, k_uplink_sdt, at, [&](uint32_t queue) -> DPP_STATUS {
-        crvx_uplink_phy_port_t entry = {};
-        if (DPP_STATUS r = dpp_apt_dtb_eram_get(&dev, queue, k_uplink_sdt, port, &entry)) {
-            return vexa_check::callee(dev.device_id, true, "VEXA", r, at.file, at.line, at.func,
-                                      "dpp_apt_dtb_eram_get");
-        }
-        __builtin_memcpy(reinterpret_cast<uint8_t *>(&entry) + attr.id * sizeof(uint32_t), &value, sizeof(value));
-        entry.hit_flag = 1;
-        if (DPP_STATUS r = dpp_apt_dtb_eram_insert(&dev, queue, k_uplink_sdt, port, &entry)) {
-            return vexa_check::callee(dev.device_id, true, "VEXA", r, at.file, at.line, at.func,
-                                      "dpp_apt_dtb_eram_insert");
-        }
-        return DPP_OK;
-    });
-    if (rc != DPP_OK) {
-        return rc;
-    }
-    dpp_api_print(pf_info, at.func, "sdt_no: %u index: %u attr: %s(%u) value: %u success.", k_uplink_sdt, port,
-                  attr.name, attr.id, value);
-    return DPP_OK;
-}
-#endif
 
 /*
  * One entry of a map (SDT 7 or 8): {value, hit flag 1} written whole at
