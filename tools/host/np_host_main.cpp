@@ -106,7 +106,7 @@ void reply_tap(void *ctx, uint32_t group, const uint8_t *msg, uint32_t len)
 // Runs one command line through the module's command shell: one netlink
 // request (message id 100) from a sender holding CAP_NET_ADMIN; 0 when the
 // reply on group 1 carries the success word.
-int run_line(ReplyTap &tap, const std::string &line)
+int run_line(ReplyTap &tap, const std::string &line, bool report = true)
 {
     struct Request {
         DPP_NETLINK_NLMSGHDR_T hdr;
@@ -141,8 +141,10 @@ int run_line(ReplyTap &tap, const std::string &line)
     }
     uint32_t result = 0;
     std::memcpy(&result, tap.replies[0].data() + DPP_NETLINK_NLMSG_HDRLEN, sizeof(result));
-    std::fprintf(stderr, "np-host: reply %s: %s\n", result == DPP_NETLINK_RESULT_OK ? "success" : "failure",
-                 line.c_str());
+    if (report) {
+        std::fprintf(stderr, "np-host: reply %s: %s\n", result == DPP_NETLINK_RESULT_OK ? "success" : "failure",
+                     line.c_str());
+    }
     return result == DPP_NETLINK_RESULT_OK ? 0 : 1;
 }
 
@@ -171,7 +173,7 @@ std::vector<CommandRow> read_command_table(ReplyTap &tap, LogView &view)
         view.capturing = true;
         view.captured.clear();
     }
-    int rc = run_line(tap, "dpp_cmd_help");
+    int rc = run_line(tap, "dpp_cmd_help", false);
     std::vector<std::string> records;
     {
         std::lock_guard<std::mutex> lk(view.lock);
