@@ -1,6 +1,6 @@
 // Raw datagrams into the module's netlink receive path, from a sender with
 // and without CAP_NET_ADMIN (first byte, bit 0).  Every socket buffer is
-// freed again after each input.
+// freed again after each input, and so is every module allocation.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,10 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // the datagram exactly as long as the input: the module may read no further
     std::vector<uint8_t> msg(data + 1, data + size);
     int64_t skb_start = vxp_user_netlink_skb_live();
+    uint32_t malloc_start = g_vexa_malloc_num;
     g_replies = 0;
     (void)vxp_user_netlink_inject(DPP_NETLINK_UNIT, msg.data(), static_cast<uint32_t>(msg.size()), net_admin);
     if (vxp_user_netlink_skb_live() != skb_start) {
         std::fprintf(stderr, "fuzz: socket buffers not freed after a message\n");
+        std::abort();
+    }
+    if (g_vexa_malloc_num != malloc_start) {
+        std::fprintf(stderr, "fuzz: the message left %d module allocations\n",
+                     static_cast<int>(g_vexa_malloc_num - malloc_start));
         std::abort();
     }
     if (g_replies > 1 || (!net_admin && g_replies != 0)) {

@@ -1,7 +1,10 @@
 // Arbitrary lines through the command shell: trim, tokenise and convert on
 // a copy, then the whole line dispatched against the loaded module.  A line
-// is cut to what the netlink request carries (255 characters).
+// is cut to what the netlink request carries (255 characters).  No module
+// allocation may outlive a line.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "dpp_cmd_shell.h"
@@ -34,7 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
+    uint32_t malloc_start = g_vexa_malloc_num;
     (void)dpp_cmd_exec(dpp_cmd_trim(line));
+    if (g_vexa_malloc_num != malloc_start) {
+        std::fprintf(stderr, "fuzz: the line left %d module allocations\n",
+                     static_cast<int>(g_vexa_malloc_num - malloc_start));
+        std::abort();
+    }
     vxp_user_log_clear();
     return 0;
 }
