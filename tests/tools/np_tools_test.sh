@@ -76,6 +76,12 @@ grep -qE "^<[0-9]>.*dpp_cmd_help +\| none" <<<"$out" || fail "piped help output 
 grep -q "PFs unregistered" <<<"$out" || fail "piped np-host did not unload: $out"
 [ -e "$sock" ] && fail "socket file left behind after the piped run"
 
+# --log-level 3: errors and worse only, the help rows (level 6) not shown
+out=$(printf 'dpp_cmd_help\nno_such_command 1\n' | "$host" --log-level 3 --socket "$sock" 2>&1); rc=$?
+[ "$rc" -eq 0 ] || fail "piped np-host --log-level 3 exited $rc: $out"
+grep -qE "^<[4-7]>" <<<"$out" && fail "--log-level 3 showed records above level 3: $out"
+{ grep -qE "^<3>" <<<"$out" && grep -q "FUNCTION : dpp_cmd_exec" <<<"$out"; } || fail "--log-level 3 hid the error record of an unknown command: $out"
+
 # a failing line makes the exit status 1; the unload is still clean
 out=$(printf 'help no_such_command\ndpp_cmd_help\n' | "$host" -q --socket "$sock" 2>&1); rc=$?
 [ "$rc" -eq 1 ] || fail "piped np-host with a failing line exited $rc: $out"
