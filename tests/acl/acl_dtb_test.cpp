@@ -2,7 +2,13 @@
 // own ternary lookup: overlapping masks in every key width, the handle
 // limit of each table, tables side by side, deleted rules, batches, DTB
 // failures, read-back, dump and flush.
+// GCC 12 at -O3 reports the block vectors of the case tables below as
+// maybe used uninitialised (they are built by their initialisers).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "acl_test_util.h"
+
 
 namespace {
 

@@ -2,7 +2,15 @@
 // adapter's own hash lookup and audit (where the NP would search, with the
 // result it would read), the vhca id cut to 10 bits, deletes, the lines,
 // and the shell commands.
+// GCC 12 at -O3 misreads the small byte-vector copies of these tests as
+// out of bounds (a range copy behind a short vector).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
 #include "ipsec_test_util.h"
+
 
 namespace {
 
