@@ -277,7 +277,7 @@ TEST_F(DtbDev, StateRegistersReadInTheirOrder)
     EXPECT_EQ(dpp_dtb_state_info_get(&dev(), &v[0], &v[1], nullptr, &v[3], &v[4]), VEXA_RC_POINT_NULL);
 }
 
-// Non-idle state registers (F21) show CURRENT beside CORRECT.
+// Non-idle state registers show CURRENT beside CORRECT.
 TEST_F(DtbDev, ChannelStatePrint)
 {
     bed().set_agent_reg(0, 4205, 0x3000248, {0x7});

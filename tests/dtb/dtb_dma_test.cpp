@@ -88,7 +88,7 @@ TEST_F(DtbDev, QueueDmaRefusals)
     }
 }
 
-// F11: the allocation fails, the helpers answer -ENOMEM and record nothing.
+// The allocation fails, the helpers answer -ENOMEM and record nothing.
 TEST_F(DtbDev, DmaAllocationFailure)
 {
     struct Case {

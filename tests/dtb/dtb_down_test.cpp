@@ -207,7 +207,7 @@ TEST_F(DtbQueue, SecondTimeoutIsReported)
     EXPECT_EQ(log_count("ack success is overtime!"), 2u);
 }
 
-// A lost kick (F4) and a DMA fault on the element fetch (F8) both end in a
+// A lost kick and a DMA fault on the element fetch both end in a
 // time-out; the re-issue succeeds, and the fault shows in the error counter.
 TEST_F(DtbQueue, LostKickAndFetchFaultAreRetried)
 {

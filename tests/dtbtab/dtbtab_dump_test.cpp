@@ -192,7 +192,7 @@ TEST_F(DtbTabDump, EtcamSliceLayouts)
     }
 }
 
-// Mend M3: a result larger than the element's payload (16384 bytes) is
+// A result larger than the element's payload (16384 bytes) is
 // refused with 0x1205 before the NP is asked to write it; the element is
 // given back.  The largest result that fits goes out.
 TEST_F(DtbTabDump, ResultLargerThanItsDestinationIsRefused)
@@ -346,7 +346,7 @@ TEST_F(DtbTabDump, PrintSwitch)
 }
 
 // Dumps into a caller's buffer: a buffer registered for an SDT number takes
-// results of its registered size (mend M3: one byte more is refused); a
+// results of its registered size (one byte more is refused); a
 // buffer pointed at by hand, whose size nobody knows, no more than an
 // element's payload.
 TEST_F(DtbTabDump, DumpIntoACallersBuffer)

@@ -161,7 +161,7 @@ TEST_F(BedTest, DtbQueueRequestAndRelease)
     EXPECT_EQ(ex.word(1), 0xFFFFFFFFu);
     EXPECT_TRUE(bed().violations().empty());
 
-    // F10: a grant that leaves queue_en clear
+    // A grant that leaves queue_en clear
     bed().exhaust_dtb_queues(0, false);
     bed().set_dtb_grant_enables(0, false);
     Reply dark = pf0.send(dtb_body(0, "dark", 0, 0), 8);

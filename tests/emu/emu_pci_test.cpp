@@ -99,7 +99,7 @@ TEST_F(EmuPci, BarResourceAndMapFaults)
     EXPECT_EQ(vxp_pci_resource_start(b.dev(), 0), 0xF0100000u) << "second function of the bed";
     EXPECT_EQ(vxp_pci_resource_end(b.dev(), 0), 0xF010FFFFu);
 
-    // F2: one refused map, then a good one
+    // One refused map, then a good one
     a.fail_next_ioremap();
     EXPECT_EQ(vxp_ioremap(0xF0000000u, 0x10000), nullptr);
     void *m = vxp_ioremap(0xF0000000u, 0x10000);
@@ -109,7 +109,7 @@ TEST_F(EmuPci, BarResourceAndMapFaults)
     EXPECT_FALSE(a.mapped());
     EXPECT_TRUE(bed.violations().empty());
 
-    // F2: a BAR of length 0
+    // A BAR of length 0
     b.set_bar_zero();
     EXPECT_EQ(vxp_pci_resource_start(b.dev(), 0), 0u);
     EXPECT_EQ(vxp_pci_resource_end(b.dev(), 0), 0u);
