@@ -1,7 +1,7 @@
 #!/bin/sh
 # All DTB benchmarks in one run, medians of five repetitions, on the release
 # build (cmake --preset release && cmake --build --preset release --target
-# bench_hash bench_direct bench_dtb).  Usage: bench/run_benches.sh [build dir]
+# bench_hash bench_direct bench_dtb bench_mac).  Usage: bench/run_benches.sh [build dir]
 set -e
 dir=${1:-build/release}
 for b in bench_hash bench_direct bench_dtb bench_mac; do
