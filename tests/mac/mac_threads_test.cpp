@@ -102,3 +102,97 @@ TEST_F(MacThreads, ConcurrentAddsAndDeletesOnSharedTables)
 }
 
 } // namespace
+
+namespace {
+
+using namespace mac_test;
+
+class MacImageThreads : public MacBed {
+protected:
+    MacImageThreads() : MacBed(2) {}
+};
+
+// A PF and its VF on different hash search indices change the PF's one
+// multicast image at once, while a PF of another endpoint sharing the
+// unicast table adds MACs and deletes all of its own again and again (the
+// library's copy of the table walked while others change it): no image
+// record is lost, every entry ends where it should.
+TEST_F(MacImageThreads, OneImageTwoIndicesAndDeletesDuringInserts)
+{
+    Pf &other = add_pf(0, 1, 0);   // vport 0x1000
+    ASSERT_TRUE(other.registered);
+    make_vport(0x0000, 0);
+    make_vport(0x0807, 1);
+    make_vport(0x0100, 0);
+    make_vport(0x1000, 0);
+    constexpr uint32_t kMacs = 40;
+    ASSERT_EQ(dpp_dtb_down_table_overtime_set(2000000), DPP_OK);
+    ASSERT_EQ(dpp_dtb_dump_table_overtime_set(2000000), DPP_OK);
+    bed().set_dtb_completion(0, np_emu::DtbCompletion::worker_thread);
+    bed().set_dtb_timing(0, {np_emu::DtbTiming::Mode::latency, 20});
+    std::vector<DPP_STATUS> results(4, DPP_OK);
+    auto member_thread = [&](int t, uint16_t vport) {
+        DPP_PF_INFO_T me{0, vport};
+        for (uint32_t k = 0; k < kMacs; k++) {
+            Mac m = mac_of(static_cast<uint32_t>(t) << 8 | k, 0x01);
+            if (DPP_STATUS rc = dpp_multi_mac_add_member(&me, m.data())) {
+                results[t] = rc;
+                return;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.emplace_back(member_thread, 0, 0x0000);
+    threads.emplace_back(member_thread, 1, 0x0807);
+    threads.emplace_back([&] {
+        DPP_PF_INFO_T me{0, 0x0100};
+        for (uint32_t k = 0; k < kMacs; k++) {
+            Mac m = mac_of(0x200 | k);
+            if (DPP_STATUS rc = dpp_add_mac(&me, m.data())) {
+                results[2] = rc;
+                return;
+            }
+        }
+    });
+    threads.emplace_back([&] {
+        DPP_PF_INFO_T me{0, 0x1000};
+        for (uint32_t round = 0; round < 8; round++) {
+            for (uint32_t k = 0; k < 5; k++) {
+                Mac m = mac_of(0x300 | (round * 5 + k));
+                if (DPP_STATUS rc = dpp_add_mac(&me, m.data())) {
+                    results[3] = rc;
+                    return;
+                }
+            }
+            DPP_STATUS rc = round % 2 == 0 ? dpp_unicast_all_mac_online_delete(&me) : dpp_unicast_all_mac_delete(&me);
+            if (rc != DPP_OK) {
+                results[3] = rc;
+                return;
+            }
+        }
+    });
+    for (auto &th : threads) {
+        th.join();
+    }
+    bed().set_dtb_completion(0, np_emu::DtbCompletion::virtual_clock);
+    for (DPP_STATUS rc : results) {
+        EXPECT_EQ(rc, DPP_OK);
+    }
+    uint32_t valid = 0;
+    for (uint32_t i = 0; i < DPP_VPORT_MC_INFO_NUM; i++) {
+        valid += g_vport_mgr[0][0].mc_table.mc_info[i].is_valid != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(valid, 2 * kMacs) << "an image record was lost";
+    for (uint32_t k = 0; k < kMacs; k++) {
+        expect_mc(mac_of(k, 0x01), 0, {0, 0, 0, 0}, 1);
+        expect_mc(mac_of(1u << 8 | k, 0x01), 1, {vf_bit(7), 0, 0, 0}, 0);
+        expect_uc(mac_of(0x200 | k), 0, 0x481);
+    }
+    for (uint32_t k = 0; k < 40; k++) {
+        expect_no_uc(mac_of(0x300 | k), 0);
+    }
+    EXPECT_EQ(audit(), std::vector<std::string>{});
+    EXPECT_EQ(bed().violations(), std::vector<std::string>{});
+}
+
+} // namespace
