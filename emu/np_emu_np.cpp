@@ -6,9 +6,10 @@
 namespace np_emu {
 
 NpCore::NpCore(Log &log, uint16_t slot, DmaSpace &dma)
-    : queues(log, slot, dtb), dtb(log, slot, queues, dma, tables, regs), ppu(log, slot, regs), etm(log, slot, regs),
-      smmu0(log, slot, regs, tables.eram)
+    : queues(log, slot, dtb), dtb(log, slot, queues, dma, tables, regs), ppu(log, slot, regs),
+      etcam_cpu(log, slot, regs, tables), etm(log, slot, regs), smmu0(log, slot, regs, tables.eram)
 {
+    regs.add_listener(&etcam_cpu);
     regs.add_listener(&ppu);
     regs.add_listener(&smmu0);
     for (const HashSearchRegImage &r : hash_search_config_images(hash_search_config_plan())) {

@@ -9,6 +9,7 @@
 
 #include "np_emu_dma.h"
 #include "np_emu_dtb.h"
+#include "np_emu_etcam.h"
 #include "np_emu_log.h"
 #include "np_emu_ppu.h"
 #include "np_emu_regs.h"
@@ -29,6 +30,7 @@ public:
     DtbQueueRegs queues;     // 817..821 of the 128 queues
     DtbEngine dtb;
     Ppu ppu;
+    EtcamCpu etcam_cpu;      // eTCAM CPU write path: hears register writes first
     Etm etm;
     Smmu0 smmu0;             // eRAM entries through the CPU indirect registers
 

@@ -196,6 +196,32 @@ constexpr RowInfo kMap[] = {
     status_reg(674, "cpu_ind_rdat3", 0x300050, {ro("cpu_ind_rdat3", 31, 32)}),
     status_reg(676, "wr_arb_cpu_rdy", 0x30010C, {FieldInfo{"wr_arb_cpu_rdy", 0, 1, 1, true}}),
 
+    // eTCAM CPU indirect access: twenty write-data words, the two command
+    // words (a write of ctrl_tmp0 executes) and the almost-full flags
+    reg(698, "etcam_cpu_ind_wdat0", 0x200100),
+    reg(699, "etcam_cpu_ind_wdat1", 0x200104),
+    reg(700, "etcam_cpu_ind_wdat2", 0x200108),
+    reg(701, "etcam_cpu_ind_wdat3", 0x20010C),
+    reg(702, "etcam_cpu_ind_wdat4", 0x200110),
+    reg(703, "etcam_cpu_ind_wdat5", 0x200114),
+    reg(704, "etcam_cpu_ind_wdat6", 0x200118),
+    reg(705, "etcam_cpu_ind_wdat7", 0x20011C),
+    reg(706, "etcam_cpu_ind_wdat8", 0x200120),
+    reg(707, "etcam_cpu_ind_wdat9", 0x200124),
+    reg(708, "etcam_cpu_ind_wdat10", 0x200128),
+    reg(709, "etcam_cpu_ind_wdat11", 0x20012C),
+    reg(710, "etcam_cpu_ind_wdat12", 0x200130),
+    reg(711, "etcam_cpu_ind_wdat13", 0x200134),
+    reg(712, "etcam_cpu_ind_wdat14", 0x200138),
+    reg(713, "etcam_cpu_ind_wdat15", 0x20013C),
+    reg(714, "etcam_cpu_ind_wdat16", 0x200140),
+    reg(715, "etcam_cpu_ind_wdat17", 0x200144),
+    reg(716, "etcam_cpu_ind_wdat18", 0x200148),
+    reg(717, "etcam_cpu_ind_wdat19", 0x20014C),
+    reg(718, "etcam_cpu_ind_ctrl_tmp0", 0x200150),
+    reg(719, "etcam_cpu_ind_ctrl_tmp1", 0x200154),
+    status_reg(720, "etcam_cpu_fl", 0x200158, {ro("etcam_cpu_fl", 7, 8)}),
+
     // CAR policers, levels A, B, C
     mem(721, "cara_queue_ram0_159_0", 0x14000000, 20, 32768,
         car_queue_state("cara_tq_h", "cara_tq_l", "cara_ted", "cara_tcd", "cara_tei", "cara_tci")),
@@ -231,6 +257,11 @@ constexpr RowInfo kMap[] = {
     // statistics eRAM window: the counter area at row 0x68000, 0xE000 rows deep
     reg(800, "ppu_eram_base_addr", 0x200040, {cfg("ppu_eram_base_addr", 31, 32, 0x68000)}),
     reg(801, "ppu_eram_depth", 0x200044, {cfg("ppu_eram_depth", 31, 32, 0xE000)}),
+
+    // eTCAM block registers: table id and base address of each block
+    reg(813, "etcam_block0_7_port_id_cfg", 0x202000),
+    reg(814, "etcam_block0_3_base_addr_cfg", 0x202004),
+    reg(815, "etcam_block4_7_base_addr_cfg", 0x202008),
 
     // DTB queue block, one per queue (the BAR window's register file)
     reg_array(817, "cfg_queue_dtb_addr_h_0_127", kNp + 0x0, 128, 0x20),

@@ -18,23 +18,8 @@
 #ifndef DPP_DRV_ACL_H
 #define DPP_DRV_ACL_H
 
-#include "vexa_comm_double_link.h"
+#include "dpp_acl.h"
 #include "vexa_common.h"
-
-/*
- * The ACL engine's entry, as these functions use it.  The engine's own
- * header is to declare it; until it does, this declaration stands in (the
- * same fields in the same order), and goes once that header is included
- * here in its place.
- */
-typedef struct dpp_acl_entry_ex_t {
-    uint32_t idx_val;
-    D_HEAD idx_list;
-    uint32_t pri;          /* the entry's position (handle) */
-    uint8_t *key_data;
-    uint8_t *key_mask;
-    uint8_t *p_as_rslt;
-} DPP_ACL_ENTRY_EX_T;
 
 /* Packing and unpacking of an ACL table, as the adapter stores them. */
 typedef DPP_STATUS (*DPP_APT_ACL_SET_FUNC)(const void *pData, DPP_ACL_ENTRY_EX_T *pEntry);

@@ -265,6 +265,9 @@ TEST_F(VportFault, AnUnregistrationReleasesWhatAStoppedUndoLeft)
 {
     np_emu::PciFunction &f = function(0, 0);
     DPP_PF_INFO_T pf{0, 0x0000};
+    // the module's ACL configuration, built by its first flow set-up, lives
+    // until the unload: have it built before counting
+    register_cleanly(pf, f);
     Snapshot before = snapshot();
     // the allocation that fails the vport manager, the last step
     uint32_t nth = 0;
@@ -298,9 +301,6 @@ TEST_F(VportFault, AnUnregistrationReleasesWhatAStoppedUndoLeft)
     bed().clear_faults();
     fresh();
     EXPECT_EQ(dpp_vport_unregister(&pf), DPP_OK) << log_messages();
-    Snapshot after = snapshot();
-    // the ACL configuration of the module's first flow set-up lives until the unload
-    before.acl_ready = after.acl_ready;
     expect_as_before(before, pf, f);
     register_cleanly(pf, f);
 }

@@ -10,9 +10,7 @@
  */
 #include "dpp_np_init.h"
 
-#if __has_include("dpp_acl.h")
 #include "dpp_acl.h"
-#endif
 #include "dpp_agent_channel.h"
 #include "dpp_apt_se.h"
 #include "dpp_cmd_init.h"
@@ -137,11 +135,12 @@ DPP_STATUS dpp_np_online_uninstall(void)
     if (DPP_STATUS rc = dpp_hash_tbl_clr(k_np_dev_id)) {
         (void)VEXA_ERR_CALLEE(rc, "dpp_hash_tbl_clr");
     }
-#if __has_include("dpp_acl.h")
-    if (DPP_STATUS rc = dpp_acl_res_destroy(k_np_dev_id)) {
-        (void)VEXA_ERR_CALLEE(rc, "dpp_acl_res_destroy");
+    /* an unload that never set up an ACL configuration has none to release */
+    if (dpp_acl_cfg_exist() != 0) {
+        if (DPP_STATUS rc = dpp_acl_res_destroy(k_np_dev_id)) {
+            (void)VEXA_ERR_CALLEE(rc, "dpp_acl_res_destroy");
+        }
     }
-#endif
     /* the table adapter's records go with the tables: a later load starts
      * from none, as a fresh module would */
     dpp_apt_acl_cfg_reset();

@@ -153,6 +153,31 @@ typedef enum dpp_reg_info_e : uint32_t {
     SMMU0_SMMU0_CPU_IND_RDAT3r = 674,
     SMMU0_SMMU0_WR_ARB_CPU_RDYr = 676,
 
+    /* eTCAM CPU indirect access */
+    STAT_ETCAM_CPU_IND_WDAT0r = 698,
+    STAT_ETCAM_CPU_IND_WDAT1r = 699,
+    STAT_ETCAM_CPU_IND_WDAT2r = 700,
+    STAT_ETCAM_CPU_IND_WDAT3r = 701,
+    STAT_ETCAM_CPU_IND_WDAT4r = 702,
+    STAT_ETCAM_CPU_IND_WDAT5r = 703,
+    STAT_ETCAM_CPU_IND_WDAT6r = 704,
+    STAT_ETCAM_CPU_IND_WDAT7r = 705,
+    STAT_ETCAM_CPU_IND_WDAT8r = 706,
+    STAT_ETCAM_CPU_IND_WDAT9r = 707,
+    STAT_ETCAM_CPU_IND_WDAT10r = 708,
+    STAT_ETCAM_CPU_IND_WDAT11r = 709,
+    STAT_ETCAM_CPU_IND_WDAT12r = 710,
+    STAT_ETCAM_CPU_IND_WDAT13r = 711,
+    STAT_ETCAM_CPU_IND_WDAT14r = 712,
+    STAT_ETCAM_CPU_IND_WDAT15r = 713,
+    STAT_ETCAM_CPU_IND_WDAT16r = 714,
+    STAT_ETCAM_CPU_IND_WDAT17r = 715,
+    STAT_ETCAM_CPU_IND_WDAT18r = 716,
+    STAT_ETCAM_CPU_IND_WDAT19r = 717,
+    STAT_ETCAM_CPU_IND_CTRL_TMP0r = 718,
+    STAT_ETCAM_CPU_IND_CTRL_TMP1r = 719,
+    STAT_ETCAM_ETCAM_CPU_FLr = 720,
+
     /* CAR policers */
     STAT_CAR0_CARA_QUEUE_RAM0_159_0r = 721,
     STAT_CAR0_CARA_PROFILE_RAM1_255_0r = 722,
@@ -180,6 +205,11 @@ typedef enum dpp_reg_info_e : uint32_t {
     /* statistics eRAM window */
     STAT_STAT_CFG_PPU_ERAM_BASE_ADDRr = 800,
     STAT_STAT_CFG_PPU_ERAM_DEPTHr = 801,
+
+    /* eTCAM block registers (STAT4K window) */
+    STAT4K_ETCAM_BLOCK0_7_PORT_ID_CFGr = 813,
+    STAT4K_ETCAM_BLOCK0_3_BASE_ADDR_CFGr = 814,
+    STAT4K_ETCAM_BLOCK4_7_BASE_ADDR_CFGr = 815,
 
     /* DTB queue block (per queue, BAR window) */
     DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r = 817,
@@ -600,6 +630,33 @@ typedef struct dpp_smmu0_smmu0_wr_arb_cpu_rdy_t {
     uint32_t wr_arb_cpu_rdy;
 } DPP_SMMU0_SMMU0_WR_ARB_CPU_RDY_T;
 
+/* eTCAM CPU indirect access: WDAT0..19 hold the 640-bit write data, WDATk
+ * its bits 32k+31 .. 32k (slice s is bits 80s+79 .. 80s); one record for
+ * all twenty. */
+typedef struct dpp_stat_etcam_cpu_ind_wdat_t {
+    uint32_t cpu_ind_wdat;
+} DPP_STAT_ETCAM_CPU_IND_WDAT_T;
+
+typedef struct dpp_stat_etcam_cpu_ind_ctrl_tmp0_t {
+    uint32_t reg_tcam_flag;
+    uint32_t flush;
+    uint32_t rd_wr;
+    uint32_t wr_mode;
+    uint32_t dat_or_mask;
+    uint32_t ram_sel;
+    uint32_t addr;
+} DPP_STAT_ETCAM_CPU_IND_CTRL_TMP0_T;
+
+typedef struct dpp_stat_etcam_cpu_ind_ctrl_tmp1_t {
+    uint32_t row_or_col_msk;
+    uint32_t vben;
+    uint32_t vbit;
+} DPP_STAT_ETCAM_CPU_IND_CTRL_TMP1_T;
+
+typedef struct dpp_stat_etcam_etcam_cpu_fl_t {
+    uint32_t etcam_cpu_fl;   /* bit b: block b's CPU queue almost full */
+} DPP_STAT_ETCAM_ETCAM_CPU_FL_T;
+
 typedef struct dpp_stat_car0_cara_queue_ram0_159_0_t {
     uint32_t cara_drop;
     uint32_t cara_plcr_en;
@@ -883,6 +940,33 @@ typedef struct dpp_stat_stat_cfg_ppu_eram_base_addr_t {
 typedef struct dpp_stat_stat_cfg_ppu_eram_depth_t {
     uint32_t ppu_eram_depth;
 } DPP_STAT_STAT_CFG_PPU_ERAM_DEPTH_T;
+
+/* eTCAM block registers: the table id of each block, block 7 first, and
+ * the base address of each block, highest block first. */
+typedef struct dpp_stat4k_etcam_block0_7_port_id_cfg_t {
+    uint32_t etcam_block7_port_id;
+    uint32_t etcam_block6_port_id;
+    uint32_t etcam_block5_port_id;
+    uint32_t etcam_block4_port_id;
+    uint32_t etcam_block3_port_id;
+    uint32_t etcam_block2_port_id;
+    uint32_t etcam_block1_port_id;
+    uint32_t etcam_block0_port_id;
+} DPP_STAT4K_ETCAM_BLOCK0_7_PORT_ID_CFG_T;
+
+typedef struct dpp_stat4k_etcam_block0_3_base_addr_cfg_t {
+    uint32_t etcam_block3_base_addr;
+    uint32_t etcam_block2_base_addr;
+    uint32_t etcam_block1_base_addr;
+    uint32_t etcam_block0_base_addr;
+} DPP_STAT4K_ETCAM_BLOCK0_3_BASE_ADDR_CFG_T;
+
+typedef struct dpp_stat4k_etcam_block4_7_base_addr_cfg_t {
+    uint32_t etcam_block7_base_addr;
+    uint32_t etcam_block6_base_addr;
+    uint32_t etcam_block5_base_addr;
+    uint32_t etcam_block4_base_addr;
+} DPP_STAT4K_ETCAM_BLOCK4_7_BASE_ADDR_CFG_T;
 
 typedef struct dpp_dtb4k_dtb_enq_cfg_queue_dtb_addr_h_0_127_t {
     uint32_t cfg_queue_dtb_addr_h;

@@ -329,6 +329,26 @@ constexpr DPP_FIELD_T g_smmu0_smmu0_cpu_ind_rdat3_fields[] = {
 constexpr DPP_FIELD_T g_smmu0_smmu0_wr_arb_cpu_rdy_fields[] = {
     {"wr_arb_cpu_rdy", DPP_FIELD_FLAG_STATUS, 0, 1, 1, 0},
 };
+constexpr DPP_FIELD_T g_stat_etcam_cpu_ind_wdat_fields[] = {
+    {"cpu_ind_wdat", DPP_FIELD_FLAG_CFG, 31, 32, 0, 0},
+};
+constexpr DPP_FIELD_T g_stat_etcam_cpu_ind_ctrl_tmp0_fields[] = {
+    {"reg_tcam_flag", DPP_FIELD_FLAG_CFG, 31, 1, 0, 0},
+    {"flush", DPP_FIELD_FLAG_CFG, 30, 8, 0, 0},
+    {"rd_wr", DPP_FIELD_FLAG_CFG, 22, 1, 0, 0},
+    {"wr_mode", DPP_FIELD_FLAG_CFG, 21, 8, 0, 0},
+    {"dat_or_mask", DPP_FIELD_FLAG_CFG, 13, 1, 0, 0},
+    {"ram_sel", DPP_FIELD_FLAG_CFG, 12, 3, 0, 0},
+    {"addr", DPP_FIELD_FLAG_CFG, 8, 9, 0, 0},
+};
+constexpr DPP_FIELD_T g_stat_etcam_cpu_ind_ctrl_tmp1_fields[] = {
+    {"row_or_col_msk", DPP_FIELD_FLAG_CFG, 9, 1, 0, 0},
+    {"vben", DPP_FIELD_FLAG_CFG, 8, 1, 0, 0},
+    {"vbit", DPP_FIELD_FLAG_CFG, 7, 8, 0, 0},
+};
+constexpr DPP_FIELD_T g_stat_etcam_etcam_cpu_fl_fields[] = {
+    {"etcam_cpu_fl", DPP_FIELD_FLAG_STATUS, 7, 8, 0, 0},
+};
 constexpr DPP_FIELD_T g_stat_car0_cara_queue_ram0_159_0_fields[] = {
     {"cara_drop", DPP_FIELD_FLAG_CFG, 147, 1, 0, 0},
     {"cara_plcr_en", DPP_FIELD_FLAG_CFG, 146, 1, 0, 0},
@@ -588,6 +608,28 @@ constexpr DPP_FIELD_T g_stat_stat_cfg_ppu_eram_base_addr_fields[] = {
 };
 constexpr DPP_FIELD_T g_stat_stat_cfg_ppu_eram_depth_fields[] = {
     {"ppu_eram_depth", DPP_FIELD_FLAG_CFG, 31, 32, 0xE000, 0},
+};
+constexpr DPP_FIELD_T g_stat4k_etcam_block0_7_port_id_cfg_fields[] = {
+    {"etcam_block7_port_id", DPP_FIELD_FLAG_CFG, 31, 4, 0, 0},
+    {"etcam_block6_port_id", DPP_FIELD_FLAG_CFG, 27, 4, 0, 0},
+    {"etcam_block5_port_id", DPP_FIELD_FLAG_CFG, 23, 4, 0, 0},
+    {"etcam_block4_port_id", DPP_FIELD_FLAG_CFG, 19, 4, 0, 0},
+    {"etcam_block3_port_id", DPP_FIELD_FLAG_CFG, 15, 4, 0, 0},
+    {"etcam_block2_port_id", DPP_FIELD_FLAG_CFG, 11, 4, 0, 0},
+    {"etcam_block1_port_id", DPP_FIELD_FLAG_CFG, 7, 4, 0, 0},
+    {"etcam_block0_port_id", DPP_FIELD_FLAG_CFG, 3, 4, 0, 0},
+};
+constexpr DPP_FIELD_T g_stat4k_etcam_block0_3_base_addr_cfg_fields[] = {
+    {"etcam_block3_base_addr", DPP_FIELD_FLAG_CFG, 30, 7, 0, 0},
+    {"etcam_block2_base_addr", DPP_FIELD_FLAG_CFG, 22, 7, 0, 0},
+    {"etcam_block1_base_addr", DPP_FIELD_FLAG_CFG, 14, 7, 0, 0},
+    {"etcam_block0_base_addr", DPP_FIELD_FLAG_CFG, 6, 7, 0, 0},
+};
+constexpr DPP_FIELD_T g_stat4k_etcam_block4_7_base_addr_cfg_fields[] = {
+    {"etcam_block7_base_addr", DPP_FIELD_FLAG_CFG, 30, 7, 0, 0},
+    {"etcam_block6_base_addr", DPP_FIELD_FLAG_CFG, 22, 7, 0, 0},
+    {"etcam_block5_base_addr", DPP_FIELD_FLAG_CFG, 14, 7, 0, 0},
+    {"etcam_block4_base_addr", DPP_FIELD_FLAG_CFG, 6, 7, 0, 0},
 };
 constexpr DPP_FIELD_T g_dtb4k_dtb_enq_cfg_queue_dtb_addr_h_0_127_fields[] = {
     {"cfg_queue_dtb_addr_h", DPP_FIELD_FLAG_CFG, 31, 32, 0, 0},
@@ -914,6 +956,54 @@ constexpr DPP_REG_T g_dpp_reg_info[] = {
     dpp_reg_row("wr_arb_cpu_rdy", SMMU0_SMMU0_WR_ARB_CPU_RDYr, SE, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
                 0x30010C, 4, 0, 0, 0x0, 0x0, g_smmu0_smmu0_wr_arb_cpu_rdy_fields, nullptr, nullptr),
 
+    /* eTCAM CPU indirect access */
+    dpp_reg_row("etcam_cpu_ind_wdat0", STAT_ETCAM_CPU_IND_WDAT0r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200100, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat1", STAT_ETCAM_CPU_IND_WDAT1r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200104, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat2", STAT_ETCAM_CPU_IND_WDAT2r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200108, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat3", STAT_ETCAM_CPU_IND_WDAT3r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x20010C, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat4", STAT_ETCAM_CPU_IND_WDAT4r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200110, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat5", STAT_ETCAM_CPU_IND_WDAT5r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200114, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat6", STAT_ETCAM_CPU_IND_WDAT6r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200118, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat7", STAT_ETCAM_CPU_IND_WDAT7r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x20011C, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat8", STAT_ETCAM_CPU_IND_WDAT8r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200120, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat9", STAT_ETCAM_CPU_IND_WDAT9r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200124, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat10", STAT_ETCAM_CPU_IND_WDAT10r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200128, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat11", STAT_ETCAM_CPU_IND_WDAT11r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x20012C, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat12", STAT_ETCAM_CPU_IND_WDAT12r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200130, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat13", STAT_ETCAM_CPU_IND_WDAT13r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200134, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat14", STAT_ETCAM_CPU_IND_WDAT14r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200138, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat15", STAT_ETCAM_CPU_IND_WDAT15r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x20013C, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat16", STAT_ETCAM_CPU_IND_WDAT16r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200140, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat17", STAT_ETCAM_CPU_IND_WDAT17r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200144, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat18", STAT_ETCAM_CPU_IND_WDAT18r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200148, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_wdat19", STAT_ETCAM_CPU_IND_WDAT19r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x20014C, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_wdat_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_ctrl_tmp0", STAT_ETCAM_CPU_IND_CTRL_TMP0r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200150, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_ctrl_tmp0_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_ind_ctrl_tmp1", STAT_ETCAM_CPU_IND_CTRL_TMP1r, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200154, 4, 0, 0, 0x0, 0x0, g_stat_etcam_cpu_ind_ctrl_tmp1_fields, nullptr, nullptr),
+    dpp_reg_row("etcam_cpu_fl", STAT_ETCAM_ETCAM_CPU_FLr, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
+                0x200158, 4, 0, 0, 0x0, 0x0, g_stat_etcam_etcam_cpu_fl_fields, nullptr, nullptr),
+
     /* CAR policers */
     dpp_reg_row("cara_queue_ram0_159_0", STAT_CAR0_CARA_QUEUE_RAM0_159_0r, STAT, DPP_REG_FLAG_INDIRECT, DPP_REG_UNI_ARRAY,
                 0x14000000, 20, 0, 32768, 0x0, 0x1, g_stat_car0_cara_queue_ram0_159_0_fields, nullptr, nullptr),
@@ -965,6 +1055,17 @@ constexpr DPP_REG_T g_dpp_reg_info[] = {
                 0x200040, 4, 0, 0, 0x0, 0x0, g_stat_stat_cfg_ppu_eram_base_addr_fields, nullptr, nullptr),
     dpp_reg_row("ppu_eram_depth", STAT_STAT_CFG_PPU_ERAM_DEPTHr, STAT, DPP_REG_FLAG_DIRECT, DPP_REG_NUL_ARRAY,
                 0x200044, 4, 0, 0, 0x0, 0x0, g_stat_stat_cfg_ppu_eram_depth_fields, nullptr, nullptr),
+
+    /* eTCAM block registers (STAT4K window; carried by the firmware like every row but DTB4K's) */
+    dpp_reg_row("etcam_block0_7_port_id_cfg", STAT4K_ETCAM_BLOCK0_7_PORT_ID_CFGr, STAT4K, DPP_REG_FLAG_DIRECT,
+                DPP_REG_NUL_ARRAY, 0x202000, 4, 0, 0, 0x0, 0x0, g_stat4k_etcam_block0_7_port_id_cfg_fields, nullptr,
+                nullptr),
+    dpp_reg_row("etcam_block0_3_base_addr_cfg", STAT4K_ETCAM_BLOCK0_3_BASE_ADDR_CFGr, STAT4K, DPP_REG_FLAG_DIRECT,
+                DPP_REG_NUL_ARRAY, 0x202004, 4, 0, 0, 0x0, 0x0, g_stat4k_etcam_block0_3_base_addr_cfg_fields, nullptr,
+                nullptr),
+    dpp_reg_row("etcam_block4_7_base_addr_cfg", STAT4K_ETCAM_BLOCK4_7_BASE_ADDR_CFGr, STAT4K, DPP_REG_FLAG_DIRECT,
+                DPP_REG_NUL_ARRAY, 0x202008, 4, 0, 0, 0x0, 0x0, g_stat4k_etcam_block4_7_base_addr_cfg_fields, nullptr,
+                nullptr),
 
     /* DTB queue block (per queue, BAR window) */
     dpp_reg_row("cfg_queue_dtb_addr_h_0_127", DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r, DTB4K, DPP_REG_FLAG_DIRECT, DPP_REG_UNI_ARRAY,
@@ -1330,6 +1431,16 @@ DPP_REG_RECORD_CHECK(DPP_STAT_STAT_CFG_PPU_ERAM_BASE_ADDR_T, ppu_eram_base_addr,
                      g_stat_stat_cfg_ppu_eram_base_addr_fields);
 DPP_REG_RECORD_CHECK(DPP_STAT_STAT_CFG_PPU_ERAM_DEPTH_T, ppu_eram_depth,
                      g_stat_stat_cfg_ppu_eram_depth_fields);
+DPP_REG_RECORD_CHECK(DPP_STAT_ETCAM_CPU_IND_WDAT_T, cpu_ind_wdat, g_stat_etcam_cpu_ind_wdat_fields);
+DPP_REG_RECORD_CHECK(DPP_STAT_ETCAM_CPU_IND_CTRL_TMP0_T, addr, g_stat_etcam_cpu_ind_ctrl_tmp0_fields);
+DPP_REG_RECORD_CHECK(DPP_STAT_ETCAM_CPU_IND_CTRL_TMP1_T, vbit, g_stat_etcam_cpu_ind_ctrl_tmp1_fields);
+DPP_REG_RECORD_CHECK(DPP_STAT_ETCAM_ETCAM_CPU_FL_T, etcam_cpu_fl, g_stat_etcam_etcam_cpu_fl_fields);
+DPP_REG_RECORD_CHECK(DPP_STAT4K_ETCAM_BLOCK0_7_PORT_ID_CFG_T, etcam_block0_port_id,
+                     g_stat4k_etcam_block0_7_port_id_cfg_fields);
+DPP_REG_RECORD_CHECK(DPP_STAT4K_ETCAM_BLOCK0_3_BASE_ADDR_CFG_T, etcam_block0_base_addr,
+                     g_stat4k_etcam_block0_3_base_addr_cfg_fields);
+DPP_REG_RECORD_CHECK(DPP_STAT4K_ETCAM_BLOCK4_7_BASE_ADDR_CFG_T, etcam_block4_base_addr,
+                     g_stat4k_etcam_block4_7_base_addr_cfg_fields);
 DPP_REG_RECORD_CHECK(DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127_T, cfg_queue_dtb_addr_h,
                      g_dtb4k_dtb_enq_cfg_queue_dtb_addr_h_0_127_fields);
 DPP_REG_RECORD_CHECK(DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_L_0_127_T, cfg_queue_dtb_addr_l,

@@ -9,7 +9,6 @@
  */
 #include "dpp_apt_se.h"
 
-#if __has_include("dpp_acl.h")
 #include "dpp_acl.h"
 
 extern "C" {
@@ -155,63 +154,3 @@ DPP_STATUS dpp_apt_dtb_acl_entry_insert(DPP_DEV_T *dev, uint32_t queue_id, uint3
 
 } // extern "C"
 
-#else /* the ACL engine has not landed in this tree yet */
-
-namespace {
-uint32_t g_apt_acl_ready = 0;
-} // namespace
-
-extern "C" {
-
-uint32_t dpp_apt_acl_res_ready(void)
-{
-    return g_apt_acl_ready;
-}
-
-void dpp_apt_acl_cfg_reset(void)
-{
-    g_apt_acl_ready = 0;
-}
-
-DPP_STATUS dpp_apt_acl_res_release(uint32_t dev_id)
-{
-    (void)dev_id;
-    g_apt_acl_ready = 0;
-    return DPP_OK;
-}
-
-/* Without the engine only the descriptors and callback records are written. */
-DPP_STATUS dpp_apt_acl_res_init(DPP_DEV_T *dev, uint32_t tbl_num, const DPP_APT_ACL_TABLE_T *pAclTblRes)
-{
-    if (dev == nullptr || pAclTblRes == nullptr) {
-        return VEXA_ERR_POINT_NULL();
-    }
-    uint32_t dev_id = dev->device_id;
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_UPPER(dev_id, tbl_num, DPP_APT_ACL_TBL_NUM_MAX)) {
-        return rc;
-    }
-    for (uint32_t i = 0; i < tbl_num; i++) {
-        const DPP_APT_ACL_TABLE_T &t = pAclTblRes[i];
-        if (DPP_STATUS rc = dpp_sdt_tbl_write(dev, t.sdtNo, t.aclSdt.table_type, &t.aclSdt, DPP_SDT_OPER_ADD)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_sdt_tbl_write");
-        }
-        if (DPP_STATUS rc = dpp_apt_set_callback(dev_id, t.sdtNo, t.aclSdt.table_type, &t)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_set_callback");
-        }
-    }
-    g_apt_acl_ready = 1;
-    return DPP_OK;
-}
-
-DPP_STATUS dpp_apt_dtb_acl_entry_insert(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, void *pData)
-{
-    (void)dev;
-    (void)queue_id;
-    (void)sdt_no;
-    (void)pData;
-    return VEXA_ERR_POINT_NULL();
-}
-
-} // extern "C"
-
-#endif
