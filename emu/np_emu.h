@@ -159,6 +159,13 @@ constexpr uint32_t kEtcamBlocks = 8;
 constexpr uint32_t kEtcamRows = 512;
 constexpr uint32_t kEtcamSlices = 8;        // slice k: mask bit k, image bytes 10 * (7 - k) .. + 9
 
+// One 128-bit statistics counter: packets (the row's high 64 bits), bytes.
+struct Counter128 {
+    uint64_t packets = 0;
+    uint64_t bytes = 0;
+    bool operator==(const Counter128 &) const = default;
+};
+
 struct EtcamSlice {
     std::array<uint8_t, 10> x{};
     std::array<uint8_t, 10> y{};
@@ -366,6 +373,20 @@ public:
     bool set_zreg(uint16_t slot, uint32_t zblock, uint32_t reg, const std::vector<uint8_t> &bytes);
     EtcamSlice etcam_slice(uint16_t slot, uint32_t block, uint32_t row, uint32_t slice) const;
     bool set_etcam_slice(uint16_t slot, uint32_t block, uint32_t row, uint32_t slice, const EtcamSlice &s);
+
+    // statistics counters as the microcode keeps them in the counter area,
+    // eRAM rows 0x68000..0x75FFF (np_emu_stat.h): 64-bit counter i in half
+    // i % 2 of row i / 2 (even: the low half), 128-bit counter i in row i.
+    // A preload is seen by the DTB dump of the row and, while the engine's
+    // window is at its power-up place, by the indirect read and clear.
+    // Setters answer false beyond the area, getters 0.
+    bool set_counter64(uint16_t slot, uint32_t index, uint64_t value);
+    uint64_t counter64(uint16_t slot, uint32_t index) const;
+    bool set_counter128(uint16_t slot, uint32_t index, const Counter128 &c);
+    Counter128 counter128(uint16_t slot, uint32_t index) const;
+    // the statistics engine's window of PPU counters (registers 800, 801):
+    // first row and depth in 128-bit rows (power-up 0x68000, 0xE000)
+    void set_stat_ppu_window(uint16_t slot, uint32_t base_row, uint32_t depth);
 
 private:
     std::unique_ptr<BedImpl> impl_;

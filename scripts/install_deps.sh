@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev binutils python3)
+pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev binutils python3 pkg-config libedit-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

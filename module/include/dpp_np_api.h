@@ -157,6 +157,91 @@ DPP_STATUS dpp_vqm_vfid_vlan_set(DPP_PF_INFO_T *pf_info, uint32_t attr, uint32_t
 DPP_STATUS dpp_vqm_vfid_vlan_get(DPP_PF_INFO_T *pf_info, struct crvx_vqm_vfid_vlan_t *entry);
 
 /*
+ * Receive-side scaling, link aggregation, uplink ports and PTP.
+ *
+ * rxfh_set spreads queue_list (queue_num >= 1 entries) over the function's
+ * 256 queue slots, slot s taking queue_list[s % queue_num]; rxfh_get reads
+ * the slots back into queue_list[s % queue_num] (later slots over earlier
+ * ones) and fails with 0x1205, queue_list untouched, while the table is
+ * not (fully) set; rxfh_del clears it.  The RSS hash key is 40 bytes
+ * (key_num >= 40; only the first 40 are used), adapter-wide.
+ *
+ * LAG groups 0..7 and uplink ports 0..15 are shared by all PFs of the
+ * adapter; every change is serialised across them.  A group holds up to
+ * seven member ports; bond_mode is 1 or 2 (2 at creation).  Uplink
+ * attribute ids are 0..20 (the entry's fields in order; 20 the hit flag).
+ * The PTP settings go to the uplink port named by the caller's vport
+ * entry (0x1205 when the vport has none).  Ids beyond their tables are
+ * refused with 0x1205 before anything is written.
+ */
+DPP_STATUS dpp_rxfh_set(DPP_PF_INFO_T *pf_info, uint32_t *queue_list, uint32_t queue_num);
+DPP_STATUS dpp_rxfh_get(DPP_PF_INFO_T *pf_info, uint32_t *queue_list, uint32_t queue_num);
+DPP_STATUS dpp_rxfh_del(DPP_PF_INFO_T *pf_info);
+DPP_STATUS dpp_thash_key_set(DPP_PF_INFO_T *pf_info, uint8_t *hash_key, uint32_t key_num);
+DPP_STATUS dpp_thash_key_get(DPP_PF_INFO_T *pf_info, uint8_t *hash_key, uint32_t key_num);
+DPP_STATUS dpp_lag_group_create(DPP_PF_INFO_T *pf_info, uint32_t lag_id);
+DPP_STATUS dpp_lag_group_delete(DPP_PF_INFO_T *pf_info, uint32_t lag_id);
+DPP_STATUS dpp_lag_mode_set(DPP_PF_INFO_T *pf_info, uint32_t lag_id, uint32_t mode);
+DPP_STATUS dpp_lag_group_hash_factor_set(DPP_PF_INFO_T *pf_info, uint32_t lag_id, uint32_t factor);
+DPP_STATUS dpp_lag_group_member_add(DPP_PF_INFO_T *pf_info, uint32_t lag_id, uint32_t uplink_phy_port_id);
+DPP_STATUS dpp_lag_group_member_del(DPP_PF_INFO_T *pf_info, uint32_t lag_id, uint32_t uplink_phy_port_id);
+DPP_STATUS dpp_uplink_phy_attr_set(DPP_PF_INFO_T *pf_info, uint32_t uplink_phy_id, uint32_t attr, uint32_t value);
+DPP_STATUS dpp_uplink_phy_bond_vport(DPP_PF_INFO_T *pf_info, uint32_t uplink_phy_id);
+DPP_STATUS dpp_uplink_phy_hardware_bond_set(DPP_PF_INFO_T *pf_info, uint32_t uplink_phy_id, uint32_t enable);
+DPP_STATUS dpp_uplink_phy_lacp_pf_vqm_vfid_set(DPP_PF_INFO_T *pf_info, uint32_t uplink_phy_id, uint16_t vqm_vfid);
+DPP_STATUS dpp_uplink_phy_lacp_pf_memport_qid_set(DPP_PF_INFO_T *pf_info, uint32_t uplink_phy_id, uint16_t qid);
+DPP_STATUS dpp_ptp_port_vfid_set(DPP_PF_INFO_T *pf_info, uint32_t ptp_port_vfid);
+DPP_STATUS dpp_ptp_tc_enable_set(DPP_PF_INFO_T *pf_info, uint32_t ptp_tc_enable);
+
+/*
+ * Packet counters.  mode 0 reads a counter and leaves it; mode 1 reads and
+ * clears it (two mode-1 readers split the counts between them).  The
+ * generic readers take the counter's own index: 64-bit counters
+ * 0..0x1BFFF, 128-bit counters 0..0xDFFF (packets and bytes).  Each named
+ * getter takes the index within its kind (range checked, 0x1205).
+ */
+DPP_STATUS dpp_stat_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode, uint64_t *p_cnt);
+DPP_STATUS dpp_stat_cnt_get_128(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode, uint64_t *p_pkB_cnt,
+                                uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_mc_packet_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode, uint64_t *p_cnt);
+DPP_STATUS dpp_stat_bc_packet_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode, uint64_t *p_cnt);
+DPP_STATUS dpp_stat_1588_packet_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode, uint64_t *p_cnt);
+DPP_STATUS dpp_stat_1588_packet_tx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode, uint64_t *p_cnt);
+DPP_STATUS dpp_stat_1588_packet_drop_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                             uint64_t *p_cnt);
+DPP_STATUS dpp_stat_1588_enc_packet_tx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                               uint64_t *p_cnt);
+DPP_STATUS dpp_stat_1588_enc_packet_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                               uint64_t *p_cnt);
+DPP_STATUS dpp_stat_spoof_packet_drop_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_cnt);
+DPP_STATUS dpp_stat_mcode_packet_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode, uint64_t *p_cnt);
+DPP_STATUS dpp_stat_port_RDMA_packet_msg_tx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                                    uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_port_RDMA_packet_msg_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                                    uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_plcr_packet_drop_tx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                                uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_plcr_packet_drop_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                                uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_MTU_packet_msg_tx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_MTU_packet_msg_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_port_uc_packet_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_port_uc_packet_tx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_port_mc_packet_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_port_mc_packet_tx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_port_bc_packet_rx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+DPP_STATUS dpp_stat_port_bc_packet_tx_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode,
+                                              uint64_t *p_pkB_cnt, uint64_t *p_pk_cnt);
+
+/*
  * Traffic management: scheduling and shaping.
  *
  * Scheduler element (SE) ids come from the adapter firmware as a 64-bit
@@ -308,6 +393,62 @@ DPP_STATUS dpp_pfc_delay_time_get(DPP_PF_INFO_T *pf_info, uint64_t *delayTime);
  */
 DPP_STATUS dpp_ppu_set_debug_mode(DPP_PF_INFO_T *pf_info, uint32_t *dbg_status);
 DPP_STATUS dpp_ppu_close_debug_mode(DPP_PF_INFO_T *pf_info);
+
+/*
+ * Inline-IPsec encryption rules, RDMA translation, the per-port QoS maps,
+ * the vhca map and the global configuration words.
+ *
+ * IPsec rules live in one ACL table that every function of the adapter
+ * shares; index is the rule's priority position (0..255).  add writes the
+ * rule: the 4 (is_ipv4 != 0) or 16 bytes of each address and mask, the
+ * rest of the 16-byte fields 0; a mask bit 1 leaves its key bit out of the
+ * match.  del overwrites the position with a rule that matches every
+ * packet and carries no SA (its hit flag 0).
+ */
+DPP_STATUS dpp_ipsec_enc_entry_add(DPP_PF_INFO_T *pf_info, uint32_t index, const uint8_t *sip, const uint8_t *dip,
+                                   const uint8_t *sip_mask, const uint8_t *dip_mask, uint32_t is_ipv4,
+                                   uint32_t sa_id);
+DPP_STATUS dpp_ipsec_enc_entry_del(DPP_PF_INFO_T *pf_info, uint32_t index);
+
+/* MAC (6 bytes) to RDMA vhca translation; the vhca id keeps its low 10
+ * bits.  Deleting a MAC that has no entry succeeds. */
+DPP_STATUS dpp_add_rdma_trans_item(DPP_PF_INFO_T *pf_info, const uint8_t *mac, uint16_t vhcaId);
+DPP_STATUS dpp_del_rdma_trans_item(DPP_PF_INFO_T *pf_info, const uint8_t *mac);
+
+/*
+ * Per physical port (0..15) QoS maps for the traffic manager: the port's
+ * base queue (12 bits), trust mode and TM shaping switch (1 bit each),
+ * kept in the port's uplink entry; DSCP (0..63) to user priority and user
+ * priority (0..7) to traffic class (values 3 bits).  The _del calls store
+ * 0.  A port, DSCP or user priority out of range is refused (0x1205) with
+ * nothing written.
+ */
+DPP_STATUS dpp_tm_flowid_pport_table_set(DPP_PF_INFO_T *pf_info, uint32_t port, uint32_t base_queue);
+DPP_STATUS dpp_tm_flowid_pport_table_del(DPP_PF_INFO_T *pf_info, uint32_t port);
+DPP_STATUS dpp_tm_pport_trust_mode_table_set(DPP_PF_INFO_T *pf_info, uint32_t port, uint32_t mode);
+DPP_STATUS dpp_tm_pport_trust_mode_table_del(DPP_PF_INFO_T *pf_info, uint32_t port);
+DPP_STATUS dpp_tm_pport_mcode_switch_set(DPP_PF_INFO_T *pf_info, uint32_t port, uint32_t enable);
+DPP_STATUS dpp_tm_pport_mcode_switch_del(DPP_PF_INFO_T *pf_info, uint32_t port);
+DPP_STATUS dpp_tm_pport_dscp_map_table_set(DPP_PF_INFO_T *pf_info, uint32_t port, uint32_t dscp_id, uint32_t up_id);
+DPP_STATUS dpp_tm_pport_dscp_map_table_del(DPP_PF_INFO_T *pf_info, uint32_t port, uint32_t dscp_id);
+DPP_STATUS dpp_tm_pport_up_map_table_set(DPP_PF_INFO_T *pf_info, uint32_t port, uint32_t up_id, uint32_t tc_id);
+DPP_STATUS dpp_tm_pport_up_map_table_del(DPP_PF_INFO_T *pf_info, uint32_t port, uint32_t up_id);
+
+/* vhca id (0..2047) to the caller's function, for RDMA; del clears the id. */
+DPP_STATUS dpp_vport_vhca_id_add(DPP_PF_INFO_T *pf_info, uint32_t vhca_id);
+DPP_STATUS dpp_vport_vhca_id_del(DPP_PF_INFO_T *pf_info, uint32_t vhca_id);
+
+/* The packet receiver's four global configuration words, read by the NP
+ * microcode.  Single register accesses with no lock: a read-modify-write
+ * by two callers at once can lose one of the updates. */
+DPP_STATUS dpp_glb_cfg_set_0(DPP_PF_INFO_T *pf_info, uint32_t glb_cfg_data_0);
+DPP_STATUS dpp_glb_cfg_set_1(DPP_PF_INFO_T *pf_info, uint32_t glb_cfg_data_1);
+DPP_STATUS dpp_glb_cfg_set_2(DPP_PF_INFO_T *pf_info, uint32_t glb_cfg_data_2);
+DPP_STATUS dpp_glb_cfg_set_3(DPP_PF_INFO_T *pf_info, uint32_t glb_cfg_data_3);
+DPP_STATUS dpp_glb_cfg_get_0(DPP_PF_INFO_T *pf_info, uint32_t *p_glb_cfg_data_0);
+DPP_STATUS dpp_glb_cfg_get_1(DPP_PF_INFO_T *pf_info, uint32_t *p_glb_cfg_data_1);
+DPP_STATUS dpp_glb_cfg_get_2(DPP_PF_INFO_T *pf_info, uint32_t *p_glb_cfg_data_2);
+DPP_STATUS dpp_glb_cfg_get_3(DPP_PF_INFO_T *pf_info, uint32_t *p_glb_cfg_data_3);
 
 #ifdef __cplusplus
 }

@@ -219,6 +219,15 @@ TEST_F(Shell, MissingArgumentsAreZero)
 
 TEST_F(Shell, LinesThatRunNothing)
 {
+    // a row whose command this build does not provide yet, if one is left
+    std::string not_built = "bogus_row_without_function";
+    for (const DPP_COMMAND &row : dpp_commands) {
+        if (row.func == nullptr) {
+            not_built = row.name;
+            break;
+        }
+    }
+    not_built += " 0 0";
     struct Case {
         const char *what;
         const char *line;
@@ -228,7 +237,7 @@ TEST_F(Shell, LinesThatRunNothing)
         {"names are case-sensitive", "DPP_DTB_PRT_ENABLE", {"\n VEXA module/cmd/source/dpp_cmd_shell.cpp:"}},
         {"a parenthesis right after the name is part of the name", "dpp_dtb_down_table_overtime_set(0x10)",
          {"\n VEXA module/cmd/source/dpp_cmd_shell.cpp:"}},
-        {"a row of this table whose command is not built", "diag_dpp_glb_cfg_prt 0 0",
+        {"a row of this table whose command is not built (or an unknown name)", not_built.c_str(),
          {"\n VEXA module/cmd/source/dpp_cmd_shell.cpp:"}},
         {"thirteen arguments", "dpp_dtb_down_table_overtime_set 1 2 3 4 5 6 7 8 9 10 11 12 13",
          {"dpp_cmd_exec: err [arg_num:13] oversize.\n"}},

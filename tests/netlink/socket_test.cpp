@@ -366,7 +366,7 @@ protected:
 
 TEST_F(Tools, HostAndCmdOverTheSocket)
 {
-    pid_t host = spawn({host_, "-q", "--socket", path_});
+    pid_t host = spawn({host_, "-q", "--serve", "--socket", path_});
     struct stat st {};
     for (int i = 0; i < 500 && lstat(path_.c_str(), &st) != 0; i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -381,7 +381,7 @@ TEST_F(Tools, HostAndCmdOverTheSocket)
         {"a command: success reply", {"--socket", path_, "vexa_comm_set_print_level", "2"}, 0},
         {"an unknown command still gets the success word", {"--socket", path_, "no_such_command"}, 0},
         {"an id without handler: failure reply", {"--socket", path_, "--id", "7", "dpp_cmd_help"}, 1},
-        {"no server at the path", {"--socket", dir_ + "/none.sock", "dpp_cmd_help"}, 1},
+        {"no server at the path", {"--socket", dir_ + "/none.sock", "dpp_cmd_help"}, 3},
         {"a line of 256 characters", {"--socket", path_, std::string(256, 'x')}, 2},
         {"no line", {"--socket", path_}, 2},
     };

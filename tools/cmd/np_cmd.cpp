@@ -7,7 +7,8 @@
 // message (header, message id 100, the 256-byte NUL-terminated line) sent to
 // the module's socket (PATH, default as np-host); the reply is read from
 // multicast group 1, which the tool joins first.  Exit status: 0 for a
-// success reply, 1 for a failure reply or no reply, 2 for a usage error.
+// success reply, 1 for a failure reply (or a refused group join), 2 for a
+// usage error, 3 when no host serves the socket or no reply arrives in time.
 // The command's output goes to the kernel log, not here.
 #include <linux/netlink.h>
 #include <poll.h>
@@ -29,6 +30,12 @@ namespace {
 constexpr uint32_t kShellMsgId = 100;
 constexpr size_t kLineSize = 256;
 constexpr uint32_t kReplyGroup = 1;
+
+// exit statuses
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitUnreachable = 3;
 
 struct ShellRequest {
     nlmsghdr hdr;
@@ -81,7 +88,8 @@ public:
         if (sendto(fd_, buf, len, MSG_NOSIGNAL, reinterpret_cast<const sockaddr *>(&server_), server_len_) >= 0) {
             return true;
         }
-        if (errno == ENOENT || errno == ECONNREFUSED) {
+        if (errno == ENOENT || errno == ECONNREFUSED || errno == ENOTSOCK) {
+            unreachable_ = true;
             std::fprintf(stderr, "np-cmd: no np-host serves %s\n", path_.c_str());
         } else {
             std::fprintf(stderr, "np-cmd: send to %s: %s\n", path_.c_str(), std::strerror(errno));
@@ -133,6 +141,7 @@ public:
         for (;;) {
             ssize_t n = receive(buf, sizeof(buf), deadline);
             if (n <= 0) {
+                unreachable_ = true;
                 std::fprintf(stderr, "np-cmd: no answer from %s\n", path_.c_str());
                 return false;
             }
@@ -152,8 +161,12 @@ public:
         }
     }
 
+    // true once a send found no server or a request went unanswered
+    bool unreachable() const { return unreachable_; }
+
 private:
     int fd_ = -1;
+    bool unreachable_ = false;
     sockaddr_un server_{};
     socklen_t server_len_ = 0;
     std::string path_;
@@ -178,21 +191,21 @@ int main(int argc, char **argv)
             unsigned long v = std::strtoul(argv[++i], &end, 0);
             if (*end != '\0' || v > 0xFFFFFFFFul) {
                 usage();
-                return 2;
+                return kExitUsage;
             }
             msg_id = static_cast<uint32_t>(v);
         } else if (std::strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
             timeout_s = std::strtol(argv[++i], &end, 0);
             if (*end != '\0' || timeout_s < 1 || timeout_s > 3600) {
                 usage();
-                return 2;
+                return kExitUsage;
             }
         } else if (std::strcmp(argv[i], "--") == 0) {
             i++;
             break;
         } else if (argv[i][0] == '-' && argv[i][1] == '-') {
             usage();
-            return 2;
+            return kExitUsage;
         } else {
             break;
         }
@@ -205,18 +218,18 @@ int main(int argc, char **argv)
     }
     if (line.empty()) {
         usage();
-        return 2;
+        return kExitUsage;
     }
     if (line.size() >= kLineSize) {
         std::fprintf(stderr, "np-cmd: the line has %zu characters, at most %zu are allowed\n", line.size(),
                      kLineSize - 1);
-        return 2;
+        return kExitUsage;
     }
 
     Client c;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
     if (!c.open(path) || !c.membership(VXP_NL_MEMBERSHIP_JOIN, deadline)) {
-        return 1;
+        return c.unreachable() ? kExitUnreachable : kExitFailure;
     }
 
     ShellRequest req{};
@@ -227,12 +240,12 @@ int main(int argc, char **argv)
     req.msg_id = msg_id;
     std::memcpy(req.command, line.data(), line.size());
     if (!c.send(&req, sizeof(req))) {
-        return 1;
+        return c.unreachable() ? kExitUnreachable : kExitFailure;
     }
 
     // Replies carry no request id: the first reply on the group is taken
     // as ours (concurrent tools cannot tell theirs apart).
-    int status = 1;
+    int status = kExitUnreachable;
     uint8_t buf[65536];
     for (;;) {
         ssize_t n = c.receive(buf, sizeof(buf), deadline);
@@ -252,9 +265,10 @@ int main(int argc, char **argv)
         std::memcpy(&result, buf + sizeof(h), sizeof(result));
         if (result == 0) {
             std::printf("success\n");
-            status = 0;
+            status = kExitSuccess;
         } else {
             std::printf("failure (%u)\n", result);
+            status = kExitFailure;
         }
         break;
     }

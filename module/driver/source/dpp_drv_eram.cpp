@@ -271,8 +271,12 @@ constexpr crvx_vlan_filter_t vlan_filter_with(uint32_t hit_flag, uint32_t rsv)
     r.rsv = rsv & 0x7Fu;
     return r;
 }
+#if !defined(__clang__) || __clang_major__ >= 15
+/* (clang before 15 cannot bit-cast a record with bit-fields at compile
+ * time; the GCC builds, the kernel's included, always check this) */
 static_assert(__builtin_bit_cast(VlanFilterBytes, vlan_filter_with(1, 0)).b[k_vlan_filter_flag_byte] == 0x80 &&
               __builtin_bit_cast(VlanFilterBytes, vlan_filter_with(0, 0x7F)).b[k_vlan_filter_flag_byte] == 0x7F);
+#endif
 static_assert(dpp_layout_at(k_vlan_filter, "hit_flag|rsv", 127, 120));
 
 /* Positions the feature code leans on. */
