@@ -96,6 +96,67 @@ DPP_STATUS dpp_vport_egress_meter_mode_get(DPP_PF_INFO_T *pf_info, uint32_t *mod
 DPP_STATUS dpp_vport_ingress_meter_mode_get(DPP_PF_INFO_T *pf_info, uint32_t *mode);
 
 /*
+ * Forwarding state of a vport: MAC tables, broadcast and promiscuous
+ * membership, VLAN filter and VLAN offload.
+ *
+ * MAC calls work on the tables of the caller's hash search index (vport
+ * attribute 12, 0..3; the vport's entry must exist).  A unicast entry maps
+ * the MAC to the caller's function; adding a present MAC moves it to the
+ * caller.  Multicast membership is kept per PF: a VF is a member by its VF
+ * number, the PF by its own flag, and the MAC's entries follow every change.
+ * The all-deletes remove the entries of the caller's PF only (unicast: the
+ * PF's function and the VF functions of its endpoint; multicast: the MACs
+ * of the PF's membership, which itself stays): "online" those the library
+ * holds in its copy of the table, "offline" those read back from the NP.
+ * search returns 0 and the function index, or 1 for any miss or failure.
+ *
+ * The dumps list (MAC, vport) items: *p_mac_num is, on entry, the records
+ * p_mac_arr holds (0 or more than DPP_MAC_DUMP_NUM_MAX: that maximum) and,
+ * on return, the records written.  When there are more items than that,
+ * the dump fills the array, logs the truncation and returns 0xd16.  The
+ * unicast dump with a null p_mac_arr only counts the entries.
+ */
+#define DPP_MAC_DUMP_NUM_MAX 8224u
+typedef struct mac_vport_info {
+    uint8_t addr[6];
+    uint16_t vport;
+} MAC_VPORT_INFO;
+
+DPP_STATUS dpp_add_mac(DPP_PF_INFO_T *pf_info, const uint8_t *mac);
+DPP_STATUS dpp_del_mac(DPP_PF_INFO_T *pf_info, const uint8_t *mac);
+DPP_STATUS dpp_unicast_mac_search(DPP_PF_INFO_T *pf_info, const uint8_t *mac, uint32_t *vqm_vfid);
+DPP_STATUS dpp_unicast_all_mac_delete(DPP_PF_INFO_T *pf_info);
+DPP_STATUS dpp_unicast_all_mac_online_delete(DPP_PF_INFO_T *pf_info);
+DPP_STATUS dpp_unicast_mac_dump(DPP_PF_INFO_T *pf_info, MAC_VPORT_INFO *p_mac_arr, uint32_t *p_mac_num);
+DPP_STATUS dpp_multi_mac_add_member(DPP_PF_INFO_T *pf_info, const uint8_t *mac);
+DPP_STATUS dpp_multi_mac_del_member(DPP_PF_INFO_T *pf_info, const uint8_t *mac);
+DPP_STATUS dpp_multicast_all_mac_delete(DPP_PF_INFO_T *pf_info);
+DPP_STATUS dpp_multicast_all_mac_online_delete(DPP_PF_INFO_T *pf_info);
+DPP_STATUS dpp_multicast_mac_dump(DPP_PF_INFO_T *pf_info, MAC_VPORT_INFO *p_mac_arr, uint32_t *p_mac_num);
+
+/* Broadcast membership: a VF's bond adds it, unbond (VFs only) removes it;
+ * a PF's bond empties the PF's whole membership. */
+DPP_STATUS dpp_vport_bond_pf(DPP_PF_INFO_T *pf_info);
+DPP_STATUS dpp_vport_unbond_pf(DPP_PF_INFO_T *pf_info);
+/* Promiscuous membership, enable 0 or 1: a VF by its bit, the PF by its flag. */
+DPP_STATUS dpp_vport_uc_promisc_set(DPP_PF_INFO_T *pf_info, uint32_t enable);
+DPP_STATUS dpp_vport_mc_promisc_set(DPP_PF_INFO_T *pf_info, uint32_t enable);
+
+/* VLAN filter of the vport (vlan_id 0..4095); init writes all 35 groups empty. */
+DPP_STATUS dpp_vlan_filter_init(DPP_PF_INFO_T *pf_info);
+DPP_STATUS dpp_add_vlan_filter(DPP_PF_INFO_T *pf_info, uint16_t vlan_id);
+DPP_STATUS dpp_del_vlan_filter(DPP_PF_INFO_T *pf_info, uint16_t vlan_id);
+
+/* VLAN offload entry of the vport's function: init writes it empty, set
+ * replaces one field (attr 0..7, value masked to the field), get fails with
+ * 0x1205 for an entry never written. */
+struct crvx_vqm_vfid_vlan_t;
+DPP_STATUS dpp_vqm_vfid_vlan_init(DPP_PF_INFO_T *pf_info);
+DPP_STATUS dpp_vqm_vfid_vlan_delete(DPP_PF_INFO_T *pf_info);
+DPP_STATUS dpp_vqm_vfid_vlan_set(DPP_PF_INFO_T *pf_info, uint32_t attr, uint32_t value);
+DPP_STATUS dpp_vqm_vfid_vlan_get(DPP_PF_INFO_T *pf_info, struct crvx_vqm_vfid_vlan_t *entry);
+
+/*
  * Receive-side scaling, link aggregation, uplink ports and PTP.
  *
  * rxfh_set spreads queue_list (queue_num >= 1 entries) over the function's

@@ -7,6 +7,7 @@
 #include "dpp_apt_se.h"
 #include "dpp_drv_plan.h"
 #include "dpp_hash.h"
+#include "dpp_tbl_vlan.h"
 #include "vexa_comm_libc.h"
 
 extern "C" {
@@ -59,6 +60,9 @@ DPP_STATUS dpp_flow_res_release(DPP_DEV_T *dev)
     if (DPP_STATUS rc = dpp_apt_hash_global_res_uninit(dev)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_hash_global_res_uninit");
     }
+    if (DPP_STATUS rc = dpp_vlan_slot_lock_destroy(dev)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_vlan_slot_lock_destroy");
+    }
     dpp_flow_init_status[slot] = 0;
     return DPP_OK;
 }
@@ -102,6 +106,9 @@ DPP_STATUS dpp_flow_init(DPP_DEV_T *dev)
     if (DPP_STATUS rc = dpp_apt_acl_res_init(dev, g_aclTable.tbl_num, g_aclTable.acl)) {
         return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_acl_res_init"));
     }
+    if (DPP_STATUS rc = dpp_vlan_slot_lock_create(dev)) {
+        return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_vlan_slot_lock_create"));
+    }
     if (DPP_STATUS rc = dpp_flow_init_status_set(dev, 1)) {
         return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_flow_init_status_set"));
     }
@@ -132,6 +139,9 @@ DPP_STATUS dpp_flow_uninit(DPP_DEV_T *dev)
         }
         if (DPP_STATUS rc = dpp_apt_hash_global_res_uninit(dev)) {
             return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_hash_global_res_uninit");
+        }
+        if (DPP_STATUS rc = dpp_vlan_slot_lock_destroy(dev)) {
+            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_vlan_slot_lock_destroy");
         }
         dpp_flow_init_status[slot] = 0;
     }

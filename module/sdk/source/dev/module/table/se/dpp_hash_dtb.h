@@ -44,6 +44,17 @@ typedef struct dpp_dtb_hash_entry_info_t {
     uint8_t *p_rst;
 } DPP_DTB_HASH_ENTRY_INFO_T;
 
+/*
+ * Chooses the entries a whole-table read or delete takes: p_key is the key
+ * record (header first), p_rst the result bytes behind it; non-zero takes
+ * the entry.  A null pick (or a null func) takes every entry of the table.
+ */
+typedef uint32_t (*DPP_HASH_ENTRY_PICK_FUNC)(void *p_ctx, const uint8_t *p_key, const uint8_t *p_rst);
+typedef struct dpp_hash_entry_pick_t {
+    DPP_HASH_ENTRY_PICK_FUNC func;
+    void *p_ctx;
+} DPP_HASH_ENTRY_PICK_T;
+
 /* A copy of one mirror entry. */
 typedef struct dpp_hash_entry_copy_t {
     uint8_t key[HASH_KEY_MAX];
@@ -103,6 +114,11 @@ extern "C" {
 /* Delete every entry of the table found in the hardware (through a dump,
  * in rounds of 8224), and drop each one from the mirror as well. */
 [[nodiscard]] DPP_STATUS dpp_dtb_hash_offline_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no);
+/* The same two, for the entries of the table that pick takes only. */
+[[nodiscard]] DPP_STATUS dpp_dtb_hash_online_delete_pick(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
+                                                         const DPP_HASH_ENTRY_PICK_T *pick);
+[[nodiscard]] DPP_STATUS dpp_dtb_hash_offline_delete_pick(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
+                                                          const DPP_HASH_ENTRY_PICK_T *pick);
 /*
  * Read the table's entries from its bulk's reserved ZCAM into pDumpData.
  * *entryNum: in, the entries pDumpData can hold; out, the entries written.
@@ -110,6 +126,10 @@ extern "C" {
  */
 [[nodiscard]] DPP_STATUS dpp_dtb_hash_table_only_zcam_dump(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
                                                            DPP_HASH_ENTRY *pDumpData, uint32_t *entryNum);
+/* The same, for the entries pick takes only (the capacity counts those). */
+[[nodiscard]] DPP_STATUS dpp_dtb_hash_table_only_zcam_dump_pick(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
+                                                                DPP_HASH_ENTRY *pDumpData, uint32_t *entryNum,
+                                                                const DPP_HASH_ENTRY_PICK_T *pick);
 [[nodiscard]] DPP_STATUS dpp_dtb_sdt_hash_zcam_mono_space_dump(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
                                                                uint32_t fun_id, uint32_t bulk_id, uint8_t *p_data,
                                                                uint32_t *p_dump_len);

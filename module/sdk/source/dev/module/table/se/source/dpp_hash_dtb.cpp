@@ -791,6 +791,11 @@ DPP_STATUS dpp_dtb_hash_chunks_check(DPP_DEV_T *dev, uint32_t queue_id, uint32_t
     return VEXA_DEV_CHECK_LOWER(dev->device_id, entry_num, 1);
 }
 
+/* Entries of the table in dumped rows, those pick takes (all with no pick). */
+DPP_STATUS dpp_dtb_dump_hash_parse_pick(HASH_ENTRY_CFG *p_hash_entry_cfg, uint32_t item_type, const uint8_t *pdata,
+                                        uint32_t dump_len, DPP_HASH_ENTRY *pOutData, uint32_t *p_item_num,
+                                        uint32_t *p_found, const DPP_HASH_ENTRY_PICK_T *pick);
+
 } // namespace
 
 extern "C" {
@@ -1351,6 +1356,12 @@ DPP_STATUS dpp_hash_soft_entry_copy(DPP_DEV_T *dev, DPP_HASH_CFG *p_hash_cfg, ui
 
 DPP_STATUS dpp_dtb_hash_online_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no)
 {
+    return dpp_dtb_hash_online_delete_pick(dev, queue_id, sdt_no, nullptr);
+}
+
+DPP_STATUS dpp_dtb_hash_online_delete_pick(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
+                                           const DPP_HASH_ENTRY_PICK_T *pick)
+{
     if (DPP_STATUS rc = dpp_dtb_hash_args_check(dev, queue_id, sdt_no)) {
         return rc;
     }
@@ -1369,6 +1380,9 @@ DPP_STATUS dpp_dtb_hash_online_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32_
     }
     DPP_STATUS rc = DPP_OK;
     for (uint32_t i = 0; i < num; i++) {
+        if (pick != nullptr && pick->func != nullptr && pick->func(pick->p_ctx, p_arr[i].key, p_arr[i].rst) == 0) {
+            continue;
+        }
         DPP_DTB_HASH_ENTRY_INFO_T one = {p_arr[i].key + 1, p_arr[i].rst};
         uint32_t element_id = 0;
         rc = dpp_dtb_hash_dma_delete(dev, queue_id, sdt_no, 1, &one, &element_id);
@@ -1384,6 +1398,18 @@ DPP_STATUS dpp_dtb_hash_online_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32_
 DPP_STATUS dpp_dtb_dump_hash_parse(HASH_ENTRY_CFG *p_hash_entry_cfg, uint32_t item_type, const uint8_t *pdata,
                                    uint32_t dump_len, DPP_HASH_ENTRY *pOutData, uint32_t *p_item_num,
                                    uint32_t *p_found)
+{
+    return dpp_dtb_dump_hash_parse_pick(p_hash_entry_cfg, item_type, pdata, dump_len, pOutData, p_item_num, p_found,
+                                        nullptr);
+}
+
+} // extern "C"
+
+namespace {
+
+DPP_STATUS dpp_dtb_dump_hash_parse_pick(HASH_ENTRY_CFG *p_hash_entry_cfg, uint32_t item_type, const uint8_t *pdata,
+                                        uint32_t dump_len, DPP_HASH_ENTRY *pOutData, uint32_t *p_item_num,
+                                        uint32_t *p_found, const DPP_HASH_ENTRY_PICK_T *pick)
 {
     if (p_hash_entry_cfg == nullptr || pdata == nullptr || p_item_num == nullptr ||
         (pOutData == nullptr && *p_item_num != 0)) {
@@ -1408,6 +1434,9 @@ DPP_STATUS dpp_dtb_dump_hash_parse(HASH_ENTRY_CFG *p_hash_entry_cfg, uint32_t it
             if (p[0] != header) {
                 continue;
             }
+            if (pick != nullptr && pick->func != nullptr && pick->func(pick->p_ctx, p, p + cfg.key_by_size) == 0) {
+                continue;
+            }
             seen++;
             if (n >= capacity) {
                 continue;
@@ -1430,6 +1459,10 @@ DPP_STATUS dpp_dtb_dump_hash_parse(HASH_ENTRY_CFG *p_hash_entry_cfg, uint32_t it
     }
     return DPP_OK;
 }
+
+} // namespace
+
+extern "C" {
 
 DPP_STATUS dpp_dtb_sdt_hash_zcam_mono_space_dump(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t fun_id,
                                                  uint32_t bulk_id, uint8_t *p_data, uint32_t *p_dump_len)
@@ -1525,6 +1558,13 @@ DPP_STATUS dpp_dtb_sdt_hash_zcam_mono_space_dump(DPP_DEV_T *dev, uint32_t queue_
 DPP_STATUS dpp_dtb_hash_table_only_zcam_dump(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
                                              DPP_HASH_ENTRY *pDumpData, uint32_t *entryNum)
 {
+    return dpp_dtb_hash_table_only_zcam_dump_pick(dev, queue_id, sdt_no, pDumpData, entryNum, nullptr);
+}
+
+DPP_STATUS dpp_dtb_hash_table_only_zcam_dump_pick(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
+                                                  DPP_HASH_ENTRY *pDumpData, uint32_t *entryNum,
+                                                  const DPP_HASH_ENTRY_PICK_T *pick)
+{
     if (DPP_STATUS rc = dpp_dtb_hash_args_check(dev, queue_id, sdt_no)) {
         return rc;
     }
@@ -1547,7 +1587,8 @@ DPP_STATUS dpp_dtb_hash_table_only_zcam_dump(DPP_DEV_T *dev, uint32_t queue_id, 
                                                               data.get(), &dump_len)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_sdt_hash_zcam_mono_space_dump");
     }
-    if (DPP_STATUS rc = dpp_dtb_dump_hash_parse(&cfg, ITEM_RAM, data.get(), dump_len, pDumpData, entryNum, nullptr)) {
+    if (DPP_STATUS rc =
+            dpp_dtb_dump_hash_parse_pick(&cfg, ITEM_RAM, data.get(), dump_len, pDumpData, entryNum, nullptr, pick)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_dump_hash_parse");
     }
     VEXA_COMM_TRACE_INFO("hash table dump entry num %d end.\n\n", *entryNum);
@@ -1555,6 +1596,12 @@ DPP_STATUS dpp_dtb_hash_table_only_zcam_dump(DPP_DEV_T *dev, uint32_t queue_id, 
 }
 
 DPP_STATUS dpp_dtb_hash_offline_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no)
+{
+    return dpp_dtb_hash_offline_delete_pick(dev, queue_id, sdt_no, nullptr);
+}
+
+DPP_STATUS dpp_dtb_hash_offline_delete_pick(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
+                                            const DPP_HASH_ENTRY_PICK_T *pick)
 {
     if (DPP_STATUS rc = dpp_dtb_hash_args_check(dev, queue_id, sdt_no)) {
         return rc;
@@ -1601,7 +1648,7 @@ DPP_STATUS dpp_dtb_hash_offline_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32
             if (DPP_STATUS rc = dump_buf.attach(DPP_DTB_HASH_DUMP_DATA_SIZE)) {
                 return VEXAP_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_sdt_dump_buff_attach");
             }
-            DPP_STATUS rc = dpp_dtb_hash_table_only_zcam_dump(dev, queue_id, sdt_no, p_entries, &num);
+            DPP_STATUS rc = dpp_dtb_hash_table_only_zcam_dump_pick(dev, queue_id, sdt_no, p_entries, &num, pick);
             dump_buf.dump_status_set(rc);
             if (rc != DPP_OK) {
                 return VEXAP_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_hash_table_only_zcam_dump");
