@@ -44,11 +44,21 @@ struct VexaTextOut {
         }
         len++;
     }
+    /* eight bytes a step: without vector registers a memcpy of unknown
+     * length becomes a string instruction, slow to start for short runs */
     void put_n(const char *p, uint32_t n)
     {
-        if (len + 1 < size) {
-            uint32_t room = size - 1 - len;
-            __builtin_memcpy(buf + len, p, n < room ? n : room);
+        uint32_t room = len + 1 < size ? size - 1 - len : 0;
+        uint32_t k = n < room ? n : room;
+        char *d = buf + len;
+        uint32_t i = 0;
+        for (; i + 8 <= k; i += 8) {
+            uint64_t w;
+            __builtin_memcpy(&w, p + i, sizeof(w));
+            __builtin_memcpy(d + i, &w, sizeof(w));
+        }
+        for (; i < k; i++) {
+            d[i] = p[i];
         }
         len += n;
     }
@@ -61,15 +71,28 @@ struct VexaTextOut {
     void finish() { buf[len < size ? len : size - 1] = '\0'; }
 };
 
-/* Decimal digits of v, most significant first, into the tail of tmp; the first digit's position. */
+/* The digits of v in base 10 or 16, most significant first, into the tail of tmp; the first digit's position. */
 uint32_t vexa_fmt_digits(char (&tmp)[24], uint64_t v, uint32_t base, bool upper)
 {
     const char *digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     uint32_t at = sizeof(tmp);
+    /* constant divisors: no division instruction in the loop */
+    if (base == 16) {
+        do {
+            tmp[--at] = digits[v & 0xF];
+            v >>= 4;
+        } while (v != 0);
+        return at;
+    }
+    while (v > UINT32_MAX) {
+        tmp[--at] = digits[v % 10];
+        v /= 10;
+    }
+    uint32_t w = static_cast<uint32_t>(v);
     do {
-        tmp[--at] = digits[v % base];
-        v /= base;
-    } while (v != 0);
+        tmp[--at] = digits[w % 10];
+        w /= 10;
+    } while (w != 0);
     return at;
 }
 
