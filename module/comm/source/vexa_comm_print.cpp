@@ -249,16 +249,11 @@ __attribute__((format(printf, 3, 0))) bool vexa_fmt_fast(char *buf, uint32_t siz
     return true;
 }
 
-/* Kept out of line so that its buffer is not added to the caller's frame.
- * The record is "[tag][fn][line] text", put together piece by piece. */
-__attribute__((noinline)) void vexa_trace_emit(int kern_level, const char *fn, int line, const char *text)
+/* The record's head "[tag][fn][line] " (at most VEXA_TRACE_RECORD_HDR_MAX - 1
+ * characters kept); its length. */
+uint32_t vexa_trace_head(char *record, const char *fn, int line)
 {
-    char record[VEXA_COMM_TRACE_BUF_SIZE + VEXA_TRACE_RECORD_HDR_MAX];
-
-    if (__atomic_load_n(&g_vexa_print_en, __ATOMIC_RELAXED) == 0) {
-        return;
-    }
-    VexaTextOut out = {record, sizeof(record), 0};
+    VexaTextOut out = {record, VEXA_TRACE_RECORD_HDR_MAX, 0};
     out.put_n("[" VEXA_COMM_MODULE_TAG "][", sizeof("[" VEXA_COMM_MODULE_TAG "][") - 1);
     out.put_n(fn, static_cast<uint32_t>(__builtin_strlen(fn)));
     out.put_n("][", 2);
@@ -270,6 +265,21 @@ __attribute__((noinline)) void vexa_trace_emit(int kern_level, const char *fn, i
     }
     out.put_n(tmp + at, static_cast<uint32_t>(sizeof(tmp) - at));
     out.put_n("] ", 2);
+    out.finish();
+    return out.len < VEXA_TRACE_RECORD_HDR_MAX ? out.len : VEXA_TRACE_RECORD_HDR_MAX - 1;
+}
+
+/* Kept out of line so that its buffer is not added to the caller's frame.
+ * The record is "[tag][fn][line] text". */
+__attribute__((noinline)) void vexa_trace_emit(int kern_level, const char *fn, int line, const char *text)
+{
+    char record[VEXA_COMM_TRACE_BUF_SIZE + VEXA_TRACE_RECORD_HDR_MAX];
+
+    if (__atomic_load_n(&g_vexa_print_en, __ATOMIC_RELAXED) == 0) {
+        return;
+    }
+    uint32_t head = vexa_trace_head(record, fn, line);
+    VexaTextOut out = {record + head, static_cast<uint32_t>(sizeof(record)) - head, 0};
     out.put_n(text, static_cast<uint32_t>(__builtin_strlen(text)));
     out.finish();
     vxp_printk(kern_level, record);
@@ -309,20 +319,34 @@ __attribute__((format(printf, 2, 0))) void vexa_trace_text(char *text, const cha
     (void)ic_comm_vsnprintf_s(text, VEXA_COMM_TRACE_BUF_SIZE, VEXA_COMM_TRACE_BUF_SIZE, fmt, ap);
 }
 
+/* The plain forms: the message formatted straight behind the record's head
+ * (the same 512-byte text a separate buffer would hold). */
+__attribute__((noinline, format(printf, 4, 0))) void vexa_trace_vemit(int kern_level, const char *fn, int line,
+                                                                      const char *fmt, va_list ap)
+{
+    char record[VEXA_COMM_TRACE_BUF_SIZE + VEXA_TRACE_RECORD_HDR_MAX];
+
+    uint32_t head = vexa_trace_head(record, fn, line);
+    vexa_trace_text(record + head, fmt, ap);
+    if (__atomic_load_n(&g_vexa_print_en, __ATOMIC_RELAXED) == 0) {
+        return;
+    }
+    vxp_printk(kern_level, record);
+}
+
 } // namespace
 
 /*
  * Each trace function emits from its own line: the record names the trace
  * function and that line, which is how the log tells the forms apart.
  */
-#define VEXA_TRACE_BODY(min_level)                        \
-    char text[VEXA_COMM_TRACE_BUF_SIZE];                   \
+#define VEXA_TRACE_BODY(min_level, kern_level)            \
     va_list ap;                                            \
     if (!vexa_trace_on(min_level)) {                       \
         return;                                            \
     }                                                      \
     va_start(ap, fmt);                                     \
-    vexa_trace_text(text, fmt, ap);                        \
+    vexa_trace_vemit(kern_level, __func__, __LINE__, fmt, ap); \
     va_end(ap)
 
 #define VEXA_TRACE_DEV_BODY(min_level, tag)                \
@@ -339,43 +363,36 @@ extern "C" {
 
 void VEXA_COMM_PRINT(const char *fmt, ...)
 {
-    char text[VEXA_COMM_TRACE_BUF_SIZE];
     va_list ap;
 
     va_start(ap, fmt);
-    vexa_trace_text(text, fmt, ap);
+    vexa_trace_vemit(VXP_LOGLEVEL_INFO, __func__, __LINE__, fmt, ap);
     va_end(ap);
-    vexa_trace_emit(VXP_LOGLEVEL_INFO, __func__, __LINE__, text);
 }
 
 void VEXA_COMM_TRACE_ERROR(const char *fmt, ...)
 {
-    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_ERROR);
-    vexa_trace_emit(VXP_LOGLEVEL_ERR, __func__, __LINE__, text);
+    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_ERROR, VXP_LOGLEVEL_ERR);
 }
 
 void VEXA_COMM_TRACE_NOTICE(const char *fmt, ...)
 {
-    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_NOTICE);
-    vexa_trace_emit(VXP_LOGLEVEL_INFO, __func__, __LINE__, text);
+    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_NOTICE, VXP_LOGLEVEL_INFO);
 }
 
 void VEXA_COMM_TRACE_INFO(const char *fmt, ...)
 {
-    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_INFO);
-    vexa_trace_emit(VXP_LOGLEVEL_INFO, __func__, __LINE__, text);
+    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_INFO, VXP_LOGLEVEL_INFO);
 }
 
 void VEXA_COMM_TRACE_DEBUG(const char *fmt, ...)
 {
-    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_DEBUG);
-    vexa_trace_emit(VXP_LOGLEVEL_DEBUG, __func__, __LINE__, text);
+    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_DEBUG, VXP_LOGLEVEL_DEBUG);
 }
 
 void VEXA_COMM_TRACE_ALL(const char *fmt, ...)
 {
-    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_ALL);
-    vexa_trace_emit(VXP_LOGLEVEL_DEBUG, __func__, __LINE__, text);
+    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_ALL, VXP_LOGLEVEL_DEBUG);
 }
 
 void VEXA_COMM_TRACE_DEV_ERROR(uint32_t dev_id, const char *fmt, ...)
