@@ -39,8 +39,8 @@ DPP_STATUS dpp_vport_mgr_free(dpp_vport_mgr_t *p_mgr)
     DPP_STATUS first = DPP_OK;
     vexa_comm_free(p_mgr->mc_table.mc_info);
     p_mgr->mc_table.mc_info = nullptr;
-    vexa_comm_free(p_mgr->hash_index_cache);
-    p_mgr->hash_index_cache = nullptr;
+    uint64_t *p_cache = __atomic_exchange_n(&p_mgr->hash_index_cache, nullptr, __ATOMIC_ACQ_REL);
+    vexa_comm_free(p_cache);
     for (VEXA_MUTEX_T *&p_lock : p_mgr->table_lock) {
         if (p_lock == nullptr) {
             continue;
@@ -134,12 +134,13 @@ DPP_STATUS dpp_vport_mgr_init(DPP_PF_INFO_T *pf_info)
 
     /* nothing kept yet: every word reads as stale */
     uint32_t cache_size = DPP_VPORT_HASH_INDEX_CACHE_NUM * sizeof(uint64_t);
-    p_mgr->hash_index_cache = static_cast<uint64_t *>(ic_comm_malloc_memory(cache_size));
-    if (p_mgr->hash_index_cache == nullptr) {
+    auto *p_cache = static_cast<uint64_t *>(ic_comm_malloc_memory(cache_size));
+    if (p_cache == nullptr) {
         (void)dpp_vport_mgr_free(p_mgr);
         return VEXA_ERR_POINT_NULL();
     }
-    memset(p_mgr->hash_index_cache, 0, cache_size);
+    memset(p_cache, 0, cache_size);
+    __atomic_store_n(&p_mgr->hash_index_cache, p_cache, __ATOMIC_RELEASE);
 
     for (VEXA_MUTEX_T *&p_lock : p_mgr->table_lock) {
         auto *p_new = static_cast<VEXA_MUTEX_T *>(ic_comm_malloc_memory(sizeof(VEXA_MUTEX_T)));
