@@ -15,6 +15,7 @@
 // Run with --benchmark_repetitions=N --benchmark_report_aggregates_only=true
 // for medians.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <array>
 #include <cstdio>
@@ -66,6 +67,13 @@ class Rig {
 public:
     Rig()
     {
+        // A dump's 4 MiB DMA buffer comes from the C library's heap.  Its
+        // mmap threshold otherwise adapts to what was freed before (a large
+        // job history once freed raises it), which decides whether every
+        // dump maps and faults in fresh pages: fixed here, the figures do
+        // not depend on what ran earlier.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
         vxp_user_log_echo(0);
         bed_.set_recording(false);
         np_emu::PciFunction &fn = bed_.add_function(0, {0, 0});
