@@ -7,6 +7,8 @@
 // else.
 #include "mac_test_util.h"
 
+#include <thread>
+
 namespace {
 
 using namespace mac_test;
@@ -148,6 +150,48 @@ TEST_F(MacHashIndex, RegisterAgainReadsTheEntry)
     ASSERT_EQ(dpp_vport_unregister(&pf), DPP_OK);
     ASSERT_EQ(dpp_vport_register(&pf, fn(1).dev()), DPP_OK);
     expect_add_lands(pf.vport, 1);
+}
+
+class MacHashIndexThreads : public MacHashIndex {};
+
+// One thread moves a VF's hash search index back and forth (the entry it
+// shares with the same VF of the other PF, through both PFs) while the two
+// VFs add and delete MACs: every call succeeds, the tables stay sound, and
+// once the writers are done an add lands under the last index written.
+TEST_F(MacHashIndexThreads, AddsWhileTheIndexMoves)
+{
+    DPP_PF_INFO_T vf_a{0, 0x0805};
+    DPP_PF_INFO_T vf_b{0, 0x0905};
+    make_vport(vf_a.vport, 0);
+    std::vector<DPP_STATUS> rc(3, DPP_OK);
+    std::thread setter([&] {
+        for (uint32_t k = 0; k < 40 && rc[0] == DPP_OK; k++) {
+            DPP_PF_INFO_T *who = k % 2 == 0 ? &vf_a : &vf_b;
+            rc[0] = dpp_vport_attr_set(who, 12, k % 3);
+        }
+    });
+    std::vector<std::thread> adders;
+    for (uint32_t t = 0; t < 2; t++) {
+        adders.emplace_back([&, t] {
+            DPP_PF_INFO_T me = t == 0 ? vf_a : vf_b;
+            for (uint32_t k = 0; k < 40 && rc[1 + t] == DPP_OK; k++) {
+                Mac m = mac_of(0x100000 + (t << 8) + k);
+                rc[1 + t] = dpp_add_mac(&me, m.data());
+                if (rc[1 + t] == DPP_OK) {
+                    rc[1 + t] = dpp_del_mac(&me, m.data());
+                }
+            }
+        });
+    }
+    setter.join();
+    for (auto &a : adders) {
+        a.join();
+    }
+    EXPECT_EQ(rc, std::vector<DPP_STATUS>(3, DPP_OK));
+    // the last write (k = 39, through VF b) left index 0
+    expect_add_lands(vf_a.vport, 0);
+    expect_add_lands(vf_b.vport, 0);
+    EXPECT_EQ(audit(), std::vector<std::string>{});
 }
 
 } // namespace
