@@ -3,7 +3,7 @@
 // recording off:
 //  - dpp_add_mac of a fresh MAC into a table held at 1K and at 8K entries
 //    (the export's start and success lines, device and queue lookup, the
-//    hash search index read from the vport entry, the table lock, the
+//    hash search index the PF's vport manager keeps, the table lock, the
 //    insert through the adapter and the hash engine, one DTB write);
 //  - dpp_del_mac of a present MAC;
 //  - dpp_unicast_mac_dump of a table of 8K MACs;
@@ -15,6 +15,7 @@
 // Run with --benchmark_repetitions=N --benchmark_report_aggregates_only=true
 // for medians.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <array>
 #include <cstdio>
@@ -31,6 +32,7 @@
 #include "dpp_hash_dtb.h"
 #include "dpp_np_api.h"
 #include "dpp_tbl_mac.h"
+#include "dpp_tbl_vport.h"
 #include "np_emu.h"
 #include "vexa_comm_print.h"
 
@@ -65,6 +67,13 @@ class Rig {
 public:
     Rig()
     {
+        // A dump's 4 MiB DMA buffer comes from the C library's heap.  Its
+        // mmap threshold otherwise adapts to what was freed before (a large
+        // job history once freed raises it), which decides whether every
+        // dump maps and faults in fresh pages: fixed here, the figures do
+        // not depend on what ran earlier.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
         vxp_user_log_echo(0);
         bed_.set_recording(false);
         np_emu::PciFunction &fn = bed_.add_function(0, {0, 0});
@@ -117,10 +126,19 @@ public:
             must(dpp_dtb_hash_dma_insert(&dev_, queue_, DPP_SDT_L2_ENTRY_FIRST, n, arr, &element), "fill");
         }
         next_ = want;
-        vxp_user_log_clear();
+        forget();
     }
 
     uint64_t take() { return next_++; }
+
+    // What the emulated adapter and the log keep of the work done so far
+    // (its job history grows by one job per DTB element), dropped with the
+    // clock stopped, as the other DTB benchmarks do.
+    void forget()
+    {
+        bed_.clear_dtb_jobs(0);
+        vxp_user_log_clear();
+    }
 
 private:
     np_emu::Bed bed_;
@@ -134,6 +152,17 @@ Rig &rig()
 {
     static std::unique_ptr<Rig> r(new Rig());
     return *r;
+}
+
+// Every 4096 iterations of a loop without clean-ups of its own, the rig
+// forgets with the clock stopped.
+void forget_now_and_then(benchmark::State &state, Rig &r, uint64_t &n)
+{
+    if (++n % 4096 == 0) {
+        state.PauseTiming();
+        r.forget();
+        state.ResumeTiming();
+    }
 }
 
 // Adds of fresh MACs into a table held at `base` entries: every round of
@@ -154,7 +183,7 @@ void run_adds(benchmark::State &state, uint32_t base)
                 must(dpp_del_mac(r.pf(), x.data()), "del");
             }
             round.clear();
-            vxp_user_log_clear();
+            r.forget();
             state.ResumeTiming();
         }
     }
@@ -191,7 +220,7 @@ void BM_MacDel(benchmark::State &state)
                 round.push_back(mac_of(r.take()));
                 must(dpp_add_mac(r.pf(), round.back().data()), "add");
             }
-            vxp_user_log_clear();
+            r.forget();
             at = 0;
             state.ResumeTiming();
         }
@@ -229,8 +258,25 @@ void BM_PartHashIndexGet(benchmark::State &state)
 {
     Rig &r = rig();
     uint32_t index = 0;
+    uint64_t n = 0;
     for (auto _ : state) {
         must(dpp_vport_hash_index_get(r.pf(), &index), "hash index");
+        forget_now_and_then(state, r, n);
+        benchmark::DoNotOptimize(index);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same index as the MAC calls take it: kept by the PF's manager, read
+// under its lock of the vport table.
+void BM_PartHashIndexCachedGet(benchmark::State &state)
+{
+    Rig &r = rig();
+    uint32_t index = 0;
+    uint64_t n = 0;
+    for (auto _ : state) {
+        must(dpp_vport_hash_index_cached_get(r.pf(), &index), "hash index");
+        forget_now_and_then(state, r, n);
         benchmark::DoNotOptimize(index);
     }
     state.SetItemsProcessed(state.iterations());
@@ -257,6 +303,7 @@ void BM_PartAdapterHashInsert(benchmark::State &state)
                 must(dpp_apt_dtb_hash_delete(r.dev(), r.queue(), DPP_SDT_L2_ENTRY_FIRST, &x), "delete");
             }
             round.clear();
+            r.forget();
             state.ResumeTiming();
         }
     }
@@ -288,15 +335,18 @@ void BM_PartTwoLogLines(benchmark::State &state)
 // ---- baselines of the same run ------------------------------------------------------
 
 // One eRAM entry of the vport table written through its DTB queue and
-// waited for: the down element round trip.
+// waited for: the down element round trip.  The entry written (hit flag,
+// every attribute 0) keeps hash search index 0, the one the manager holds.
 void BM_BaselineDtbDownRoundTrip(benchmark::State &state)
 {
     Rig &r = rig();
     uint32_t image[4] = {0x80000000u, 0, 0, 0};
+    uint64_t n = 0;
     for (auto _ : state) {
         DPP_DTB_ERAM_ENTRY_INFO_T e = {0x480, image};
         uint32_t element = 0;
         must(dpp_dtb_eram_dma_write(r.dev(), r.queue(), DPP_SDT_VPORT, 1, &e, &element), "eram write");
+        forget_now_and_then(state, r, n);
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -306,9 +356,11 @@ void BM_BaselineDtbDumpRoundTrip(benchmark::State &state)
 {
     Rig &r = rig();
     uint32_t image[4] = {};
+    uint64_t n = 0;
     for (auto _ : state) {
         DPP_DTB_ERAM_ENTRY_INFO_T e = {0x480, image};
         must(dpp_dtb_eram_data_get(r.dev(), r.queue(), DPP_SDT_VPORT, &e), "eram read");
+        forget_now_and_then(state, r, n);
         benchmark::DoNotOptimize(image);
     }
     state.SetItemsProcessed(state.iterations());
@@ -345,5 +397,6 @@ BENCHMARK(BM_MacAddAt8K)->MinTime(1.0);
 BENCHMARK(BM_MacDel)->MinTime(1.0);
 BENCHMARK(BM_MacDump8K)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_PartHashIndexGet)->MinTime(0.5);
+BENCHMARK(BM_PartHashIndexCachedGet)->MinTime(0.5);
 BENCHMARK(BM_PartAdapterHashInsert)->MinTime(0.5);
 BENCHMARK(BM_PartTwoLogLines)->MinTime(0.5);

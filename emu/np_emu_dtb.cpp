@@ -197,6 +197,9 @@ uint32_t DtbEngine::pending_dir(bool up) const
 
 DtbTiming DtbEngine::timing_for(uint32_t q, bool up)
 {
+    if (next_timing_.empty() && queue_timing_.empty()) {
+        return def_;   // nothing set per queue: no lookups on every kick
+    }
     auto key = std::make_pair(q, dir_of(up));
     auto nt = next_timing_.find(key);
     if (nt != next_timing_.end() && !nt->second.empty()) {

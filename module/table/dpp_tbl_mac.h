@@ -110,7 +110,7 @@ template <typename Op>
         return vexa_check::callee(dev_id, true, "VEXA", rc, at.file, at.line, at.func, "dpp_dtb_queue_id_get");
     }
     uint32_t index = 0;
-    if (DPP_STATUS rc = dpp_vport_hash_index_get(pf_info, &index)) {
+    if (DPP_STATUS rc = dpp_vport_hash_index_cached_get(pf_info, &index)) {
         return vexa_check::callee(dev_id, true, "VEXA", rc, at.file, at.line, at.func, "dpp_vport_hash_index_get");
     }
     /* four tables per family: the other values name no table */

@@ -29,6 +29,7 @@
 #define DPP_VPORT_PF_VQM_VFID_BASE 0x480u  /* PF function indices 1152..1215 */
 #define DPP_VPORT_PARENT_MASK 0x7700u      /* endpoint and PF bits */
 #define DPP_VPORT_MC_BITMAP_VPORTS 64u
+#define DPP_VPORT_HASH_INDEX_CACHE_NUM 257u   /* 256 VFs and the PF */
 
 /* ---- derived indices (bit 15 of the vport takes no part) ---- */
 /* The PF's function index, whatever bit 11 says. */
@@ -93,6 +94,9 @@ typedef struct dpp_vport_mgr_t {
     DPP_VPORT_PROMISC_TABLE_T uc_promisc_table; /* under table_lock of the unicast promiscuous table */
     DPP_VPORT_PROMISC_TABLE_T mc_promisc_table; /* under table_lock of the multicast promiscuous table */
     VEXA_MUTEX_T *table_lock[DPP_VPORT_TABLE_LOCK_NUM];   /* table sdt_no, for the PF and its VFs; owned */
+    /* hash_search_index of the vport entries of the PF (last word) and its
+     * VFs (by VF number), DPP_VPORT_HASH_INDEX_CACHE_NUM words; owned */
+    uint64_t *hash_index_cache;
 } dpp_vport_mgr_t;
 
 extern "C" {
@@ -126,6 +130,31 @@ extern dpp_vport_mgr_t g_vport_mgr[DPP_VPORT_SLOT_NUM][DPP_VPORT_CHANNEL_NUM];
 [[nodiscard]] DPP_STATUS dpp_vport_get_by_mc_bitmap(uint16_t pf_vport, uint32_t group_id, uint64_t mc_bitmap,
                                                     uint16_t *vport, uint32_t *p_vport_num);
 [[nodiscard]] DPP_STATUS dpp_data_print(uint8_t *data, uint32_t len);
+
+/*
+ * The hash search index of the caller's own vport entry, kept by the PF's
+ * manager so that the MAC calls need not read the entry back for each MAC.
+ *
+ * Every write of a vport table entry through this module is bracketed by
+ * dpp_vport_entry_write_begin / _end (under the writer's lock of the
+ * table); _end takes the entry as written (null after a clear or a failed
+ * write).  A write moves the slot's generation on, which makes every index
+ * kept for that slot stale; the writer's own vport keeps the index it has
+ * just written.  The VFs of two PFs of one endpoint share entries, and
+ * other writers of the slot's eRAM (the raw SMMU0 diagnostics) call
+ * dpp_vport_entry_changed: the slot-wide generation covers both.
+ *
+ * dpp_vport_hash_index_cached_get gives what dpp_vport_hash_index_get
+ * gives (codes and traces included): while the notice lines of that call
+ * are printed, or when nothing is kept, it is that call (and keeps its
+ * result); otherwise the index kept, read under the PF's lock of the
+ * vport table.
+ */
+uint64_t dpp_vport_entry_write_begin(const DPP_PF_INFO_T *pf_info);
+void dpp_vport_entry_write_end(const DPP_PF_INFO_T *pf_info, uint64_t begin, uint32_t vqm_vfid,
+                               const struct crvx_sriov_vport_t *p_written);
+void dpp_vport_entry_changed(uint32_t slot);
+[[nodiscard]] DPP_STATUS dpp_vport_hash_index_cached_get(DPP_PF_INFO_T *pf_info, uint32_t *hash_index);
 
 /* Printable name of vport attribute attr; null above 44. */
 extern const char *const g_vport_table_attr_name[DPP_VPORT_ATTR_NUM];

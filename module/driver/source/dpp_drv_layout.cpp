@@ -60,65 +60,49 @@ void member_put(uint8_t *p, uint32_t size, uint64_t value)
     }
 }
 
-/* Image bits hi..lo as the bit routines count them (bit 0 = most
- * significant bit of byte 0). */
-struct BitRange {
-    uint32_t start;
-    uint32_t end;
-};
-
-BitRange image_range(uint32_t image_bits, const DppLayoutField &f, uint32_t e)
+/*
+ * Image bits are counted from the least significant bit of the image's last
+ * byte (the image is one big-endian number); bit b lies in byte
+ * bytes - 1 - b / 8 at bit b % 8.  Every layout is checked sound at build
+ * time (each field inside its image and its member), so a field is placed
+ * byte by byte without further checks; bits outside it are kept.
+ */
+void image_field_put(uint8_t *p_image, uint32_t bytes, uint32_t lo, uint32_t width, uint32_t value)
 {
-    uint32_t lo = f.lo - e * f.width;
-    return BitRange{image_bits - lo - f.width, image_bits - 1 - lo};
+    uint32_t b = lo;
+    uint32_t left = width;
+    uint32_t v = value;
+    while (left != 0) {
+        uint32_t sh = b % 8;
+        uint32_t n = 8 - sh < left ? 8 - sh : left;
+        uint32_t m = ((1u << n) - 1) << sh;
+        uint8_t &byte = p_image[bytes - 1 - b / 8];
+        byte = static_cast<uint8_t>((byte & ~m) | ((v << sh) & m));
+        v = n < 32 ? v >> n : 0;
+        b += n;
+        left -= n;
+    }
 }
 
-/*
- * The buffer the bit routines work on.  They note every buffer whose size
- * is not a power of two (a 40-byte ACL key is one); such an image is
- * handled at the end of a scratch buffer of the next power of two, where
- * its bits keep their numbers from the last byte up.
- */
-constexpr uint32_t k_scratch_bytes = 128;
-static_assert(k_scratch_bytes * 8 >= k_dpp_layout_image_bits_max);
-
-struct WorkImage {
-    uint8_t *base;
-    uint32_t bits;
-    uint8_t scratch[k_scratch_bytes];
-};
+uint32_t image_field_get(const uint8_t *p_image, uint32_t bytes, uint32_t lo, uint32_t width)
+{
+    uint32_t b = lo;
+    uint32_t done = 0;
+    uint32_t v = 0;
+    while (done < width) {
+        uint32_t sh = b % 8;
+        uint32_t n = 8 - sh < width - done ? 8 - sh : width - done;
+        uint32_t part = (static_cast<uint32_t>(p_image[bytes - 1 - b / 8]) >> sh) & ((1u << n) - 1);
+        v |= part << done;
+        b += n;
+        done += n;
+    }
+    return v;
+}
 
 uint32_t image_bytes(const DppLayout &l)
 {
     return l.image_bits / 8;
-}
-
-/* the work image of p_image; the scratch one starts as a copy */
-void work_open(const DppLayout &l, const uint8_t *p_image, WorkImage *w)
-{
-    uint32_t bytes = image_bytes(l);
-    uint32_t size = 1;
-    while (size < bytes) {
-        size <<= 1;
-    }
-    if (size == bytes || size > k_scratch_bytes) {
-        /* an unpack only reads through it */
-        w->base = const_cast<uint8_t *>(p_image);
-        w->bits = l.image_bits;
-        return;
-    }
-    memset(w->scratch, 0, size - bytes);
-    memcpy(w->scratch + (size - bytes), p_image, bytes);
-    w->base = w->scratch;
-    w->bits = size * 8;
-}
-
-/* a scratch work image back into p_image */
-void work_close(const DppLayout &l, const WorkImage &w, uint8_t *p_image)
-{
-    if (w.base != p_image) {
-        memcpy(p_image, w.base + (w.bits / 8 - image_bytes(l)), image_bytes(l));
-    }
 }
 
 void words_to_image(const uint32_t *p_words, uint32_t n, uint8_t *p_image)
@@ -162,8 +146,7 @@ DPP_STATUS dpp_drv_layout_pack(const DppLayout &l, const void *p_rec, uint8_t *p
         return VEXA_ERR_POINT_NULL();
     }
     const uint8_t *rec = static_cast<const uint8_t *>(p_rec);
-    WorkImage w;
-    work_open(l, p_image, &w);
+    uint32_t bytes = image_bytes(l);
     for (uint32_t i = 0; i < l.num; i++) {
         const DppLayoutField &f = l.fields[i];
         for (uint32_t e = 0; e < f.count; e++) {
@@ -172,14 +155,9 @@ DPP_STATUS dpp_drv_layout_pack(const DppLayout &l, const void *p_rec, uint8_t *p
                 uint64_t m = member_get(rec + f.rec_offset + e * f.rec_size, f.rec_size);
                 value = static_cast<uint32_t>(m >> f.rec_shift) & field_mask(f.width);
             }
-            BitRange r = image_range(w.bits, f, e);
-            DPP_STATUS rc = vexa_comm_write_bits(w.base, w.bits, value, r.start, r.end);
-            if (rc != DPP_OK) {
-                return VEXA_ERR_CALLEE(rc, "vexa_comm_write_bits");
-            }
+            image_field_put(p_image, bytes, f.lo - e * f.width, f.width, value);
         }
     }
-    work_close(l, w, p_image);
     return DPP_OK;
 }
 
@@ -197,20 +175,14 @@ DPP_STATUS dpp_drv_layout_unpack(const DppLayout &l, void *p_rec, const uint8_t 
             memset(rec + f.rec_offset, 0, static_cast<size_t>(f.count) * f.rec_size);
         }
     }
-    WorkImage w;
-    work_open(l, p_image, &w);
+    uint32_t bytes = image_bytes(l);
     for (uint32_t i = 0; i < l.num; i++) {
         const DppLayoutField &f = l.fields[i];
         if (f.rec_size == 0) {
             continue;
         }
         for (uint32_t e = 0; e < f.count; e++) {
-            BitRange r = image_range(w.bits, f, e);
-            uint32_t value = 0;
-            DPP_STATUS rc = vexa_comm_read_bits(w.base, w.bits, &value, r.start, r.end);
-            if (rc != DPP_OK) {
-                return VEXA_ERR_CALLEE(rc, "vexa_comm_read_bits");
-            }
+            uint32_t value = image_field_get(p_image, bytes, f.lo - e * f.width, f.width);
             uint8_t *p = rec + f.rec_offset + e * f.rec_size;
             uint64_t m = member_get(p, f.rec_size) | static_cast<uint64_t>(value) << f.rec_shift;
             member_put(p, f.rec_size, m);

@@ -7,6 +7,7 @@
 #include "dpp_tbl_diag_se.h"
 
 #include "dpp_se.h"
+#include "dpp_tbl_vport.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ namespace {
         return rc;
     }
     DPP_STATUS rc = dpp_se_smmu0_ind_write(&dev, base_addr, index, wrt_mode, p_data);
+    /* the row may be a vport entry written behind the vport table's back:
+     * the hash search indices kept for the slot are stale from here on */
+    dpp_vport_entry_changed(slot);
     if (rc != DPP_OK) {
         return vexa_check::callee(dev.device_id, true, "VEXA", rc, __FILE__, __LINE__, func, "dpp_se_smmu0_ind_write");
     }

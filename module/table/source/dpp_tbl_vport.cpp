@@ -34,6 +34,20 @@ uint32_t dpp_vport_attr_load(const crvx_sriov_vport_t *p_entry, uint32_t attr)
     return value;
 }
 
+/*
+ * Every write of a vport entry passes here: the entry (null: cleared) goes
+ * to the NP and the PF's manager learns of it (the kept hash search index).
+ */
+DPP_STATUS dpp_vport_entry_write(const DPP_PF_INFO_T *pf_info, DPP_DEV_T *dev, uint32_t queue, uint32_t vqm_vfid,
+                                 crvx_sriov_vport_t *p_entry)
+{
+    uint64_t begin = dpp_vport_entry_write_begin(pf_info);
+    DPP_STATUS rc = p_entry != nullptr ? dpp_apt_dtb_eram_insert(dev, queue, k_vport_sdt, vqm_vfid, p_entry)
+                                       : dpp_apt_dtb_eram_clear(dev, queue, k_vport_sdt, vqm_vfid);
+    dpp_vport_entry_write_end(pf_info, begin, vqm_vfid, rc == DPP_OK ? p_entry : nullptr);
+    return rc;
+}
+
 /* Attribute names have no "%": printing one through %s is safe. */
 const char *dpp_vport_attr_name(uint32_t attr)
 {
@@ -110,7 +124,7 @@ DPP_STATUS dpp_vport_create_by_vqm_vfid(DPP_PF_INFO_T *pf_info, uint32_t vqm_vfi
     DPP_STATUS rc = dpp_vport_table_op(pf_info, &dev, k_vport_sdt, DPP_API_HERE, [&](uint32_t queue) -> DPP_STATUS {
         crvx_sriov_vport_t entry = {};
         entry.hit_flag = 1;
-        if (DPP_STATUS r = dpp_apt_dtb_eram_insert(&dev, queue, k_vport_sdt, vqm_vfid, &entry)) {
+        if (DPP_STATUS r = dpp_vport_entry_write(pf_info, &dev, queue, vqm_vfid, &entry)) {
             return vexa_check::callee(dev.device_id, true, "VEXA", r, __FILE__, __LINE__, fn, "dpp_apt_dtb_eram_insert");
         }
         return DPP_OK;
@@ -160,7 +174,7 @@ DPP_STATUS dpp_vport_delete(DPP_PF_INFO_T *pf_info)
     }
     const char *const fn = __func__;
     DPP_STATUS rc = dpp_vport_table_op(pf_info, &dev, k_vport_sdt, DPP_API_HERE, [&](uint32_t queue) -> DPP_STATUS {
-        if (DPP_STATUS r = dpp_apt_dtb_eram_clear(&dev, queue, k_vport_sdt, vqm_vfid)) {
+        if (DPP_STATUS r = dpp_vport_entry_write(pf_info, &dev, queue, vqm_vfid, nullptr)) {
             return vexa_check::callee(dev.device_id, true, "VEXA", r, __FILE__, __LINE__, fn, "dpp_apt_dtb_eram_clear");
         }
         return DPP_OK;
@@ -200,7 +214,7 @@ DPP_STATUS dpp_vport_attr_set(DPP_PF_INFO_T *pf_info, uint32_t attr, uint32_t va
         }
         dpp_vport_attr_store(&entry, attr, value);
         entry.hit_flag = 1;
-        if (DPP_STATUS r = dpp_apt_dtb_eram_insert(&dev, queue, k_vport_sdt, vqm_vfid, &entry)) {
+        if (DPP_STATUS r = dpp_vport_entry_write(pf_info, &dev, queue, vqm_vfid, &entry)) {
             return vexa_check::callee(dev.device_id, true, "VEXA", r, __FILE__, __LINE__, fn, "dpp_apt_dtb_eram_insert");
         }
         return DPP_OK;

@@ -4,6 +4,8 @@
  */
 #include "dpp_tbl_vport.h"
 
+#include "dpp_drv_eram.h"
+#include "dpp_drv_plan.h"
 #include "dpp_tbl_uplink.h"
 #include "vexa_comm_libc.h"
 
@@ -37,6 +39,8 @@ DPP_STATUS dpp_vport_mgr_free(dpp_vport_mgr_t *p_mgr)
     DPP_STATUS first = DPP_OK;
     vexa_comm_free(p_mgr->mc_table.mc_info);
     p_mgr->mc_table.mc_info = nullptr;
+    uint64_t *p_cache = __atomic_exchange_n(&p_mgr->hash_index_cache, nullptr, __ATOMIC_ACQ_REL);
+    vexa_comm_free(p_cache);
     for (VEXA_MUTEX_T *&p_lock : p_mgr->table_lock) {
         if (p_lock == nullptr) {
             continue;
@@ -52,6 +56,58 @@ DPP_STATUS dpp_vport_mgr_free(dpp_vport_mgr_t *p_mgr)
     }
     memset(p_mgr, 0, sizeof(*p_mgr));
     return first;
+}
+
+/*
+ * Kept hash search indices.  Each slot has a generation that every write of
+ * a vport entry (or of the slot's eRAM behind the module's back) moves on;
+ * a kept word holds the generation it was true at, a valid flag and the
+ * index, and counts only while its generation is the slot's.  Readers take
+ * the generation before they read an entry, writers move it on after they
+ * wrote one: an index read before a write can never be kept as current
+ * after it.
+ */
+uint64_t g_vport_entry_gen[DPP_VPORT_SLOT_NUM];
+
+constexpr uint64_t k_hash_index_valid = 1u << 3;
+constexpr uint64_t k_hash_index_mask = 7u;
+constexpr uint32_t k_hash_index_attr =
+    static_cast<uint32_t>(offsetof(crvx_sriov_vport_t, hash_search_index) / sizeof(uint32_t));
+constexpr uint32_t k_hash_index_hit_attr = static_cast<uint32_t>(offsetof(crvx_sriov_vport_t, hit_flag) / sizeof(uint32_t));
+static_assert(k_hash_index_attr == 12 && k_hash_index_hit_attr == DPP_VPORT_ATTR_MAX);
+
+constexpr uint64_t dpp_hash_index_word(uint64_t gen, uint32_t index)
+{
+    return (gen << 4) | k_hash_index_valid | (index & k_hash_index_mask);
+}
+
+uint64_t *dpp_gen_of(uint32_t slot)
+{
+    return slot < DPP_VPORT_SLOT_NUM ? &g_vport_entry_gen[slot] : nullptr;
+}
+
+/* The word of the caller's vport in its PF's manager; null when the PF has
+ * no manager (or the ids are out of range): nothing is kept then. */
+uint64_t *dpp_hash_index_word_of(const DPP_PF_INFO_T *pf_info)
+{
+    uint32_t slot = pf_info->slot;
+    uint32_t channel_id = dpp_vport_channel_id(pf_info->vport);
+    if (slot >= DPP_VPORT_SLOT_NUM || channel_id >= DPP_VPORT_CHANNEL_NUM) {
+        return nullptr;
+    }
+    uint64_t *p_cache = __atomic_load_n(&g_vport_mgr[slot][channel_id].hash_index_cache, __ATOMIC_ACQUIRE);
+    if (p_cache == nullptr) {
+        return nullptr;
+    }
+    uint32_t vport = pf_info->vport;
+    return (vport & DPP_VPORT_VF_FLAG) != 0 ? &p_cache[vport & 0xFFu] : &p_cache[DPP_VPORT_HASH_INDEX_CACHE_NUM - 1];
+}
+
+/* The notice lines of dpp_vport_hash_index_get would be printed. */
+bool dpp_hash_index_notice_on()
+{
+    uint32_t level = vexa_comm_get_print_level();
+    return level >= VEXA_TRACE_LEVEL_NOTICE && level <= VEXA_TRACE_LEVEL_ALL;
 }
 
 } // namespace
@@ -75,6 +131,16 @@ DPP_STATUS dpp_vport_mgr_init(DPP_PF_INFO_T *pf_info)
         return VEXA_ERR_POINT_NULL();
     }
     memset(p_mgr->mc_table.mc_info, 0, mc_size);
+
+    /* nothing kept yet: every word reads as stale */
+    uint32_t cache_size = DPP_VPORT_HASH_INDEX_CACHE_NUM * sizeof(uint64_t);
+    auto *p_cache = static_cast<uint64_t *>(ic_comm_malloc_memory(cache_size));
+    if (p_cache == nullptr) {
+        (void)dpp_vport_mgr_free(p_mgr);
+        return VEXA_ERR_POINT_NULL();
+    }
+    memset(p_cache, 0, cache_size);
+    __atomic_store_n(&p_mgr->hash_index_cache, p_cache, __ATOMIC_RELEASE);
 
     for (VEXA_MUTEX_T *&p_lock : p_mgr->table_lock) {
         auto *p_new = static_cast<VEXA_MUTEX_T *>(ic_comm_malloc_memory(sizeof(VEXA_MUTEX_T)));
@@ -267,6 +333,77 @@ DPP_STATUS dpp_data_print(uint8_t *data, uint32_t len)
         VEXA_COMM_PRINT("%s\n", line);
     }
     VEXA_COMM_PRINT("-----------------------------------------------\n");
+    return DPP_OK;
+}
+
+/* ---- kept hash search indices ------------------------------------------------------------------------- */
+
+uint64_t dpp_vport_entry_write_begin(const DPP_PF_INFO_T *pf_info)
+{
+    uint64_t *p_gen = pf_info != nullptr ? dpp_gen_of(pf_info->slot) : nullptr;
+    return p_gen != nullptr ? __atomic_load_n(p_gen, __ATOMIC_ACQUIRE) : 0;
+}
+
+void dpp_vport_entry_write_end(const DPP_PF_INFO_T *pf_info, uint64_t begin, uint32_t vqm_vfid,
+                               const crvx_sriov_vport_t *p_written)
+{
+    uint64_t *p_gen = pf_info != nullptr ? dpp_gen_of(pf_info->slot) : nullptr;
+    if (p_gen == nullptr) {
+        return;
+    }
+    /*
+     * Only when no other write of the slot came in since begin is the entry
+     * as this writer left it: then the writer's own vport keeps its index.
+     */
+    uint64_t next = begin + 1;
+    if (!__atomic_compare_exchange_n(p_gen, &begin, next, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
+        (void)__atomic_add_fetch(p_gen, 1, __ATOMIC_ACQ_REL);
+        return;
+    }
+    if (p_written == nullptr || p_written->hit_flag != 1 || vqm_vfid != dpp_vport_vqm_vfid(pf_info->vport)) {
+        return;
+    }
+    if (uint64_t *p_word = dpp_hash_index_word_of(pf_info)) {
+        __atomic_store_n(p_word, dpp_hash_index_word(next, p_written->hash_search_index), __ATOMIC_RELEASE);
+    }
+}
+
+void dpp_vport_entry_changed(uint32_t slot)
+{
+    if (uint64_t *p_gen = dpp_gen_of(slot)) {
+        (void)__atomic_add_fetch(p_gen, 1, __ATOMIC_ACQ_REL);
+    }
+}
+
+DPP_STATUS dpp_vport_hash_index_cached_get(DPP_PF_INFO_T *pf_info, uint32_t *hash_index)
+{
+    if (pf_info == nullptr || hash_index == nullptr) {
+        return dpp_vport_hash_index_get(pf_info, hash_index);
+    }
+    uint64_t *p_word = dpp_hash_index_word_of(pf_info);
+    uint64_t *p_gen = dpp_gen_of(pf_info->slot);
+    if (p_word != nullptr && p_gen != nullptr && !dpp_hash_index_notice_on()) {
+        VEXA_MUTEX_T *p_lock = nullptr;
+        if (dpp_vport_table_lock(pf_info, DPP_SDT_VPORT, &p_lock) == DPP_OK && p_lock != nullptr) {
+            uint64_t word = __atomic_load_n(p_word, __ATOMIC_ACQUIRE);
+            uint64_t gen = __atomic_load_n(p_gen, __ATOMIC_ACQUIRE);
+            if (dpp_vport_table_unlock(pf_info, DPP_SDT_VPORT) == DPP_OK && (word & k_hash_index_valid) != 0 &&
+                (word >> 4) == gen) {
+                *hash_index = static_cast<uint32_t>(word & k_hash_index_mask);
+                return DPP_OK;
+            }
+        }
+    }
+    /* the entry itself; what it gives is kept as of the generation before the read */
+    uint64_t begin = p_gen != nullptr ? __atomic_load_n(p_gen, __ATOMIC_ACQUIRE) : 0;
+    uint32_t index = 0;
+    if (DPP_STATUS rc = dpp_vport_hash_index_get(pf_info, &index)) {
+        return rc;
+    }
+    *hash_index = index;
+    if (p_word != nullptr && p_gen != nullptr) {
+        __atomic_store_n(p_word, dpp_hash_index_word(begin, index), __ATOMIC_RELEASE);
+    }
     return DPP_OK;
 }
 

@@ -159,14 +159,6 @@ uint32_t sdt_be32_get(const uint8_t *p)
            static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
-void sdt_be32_put(uint8_t *p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
-}
-
 DPP_STATUS sdt_type_invalid(uint32_t table_type)
 {
     VEXA_COMM_TRACE_ERROR("SDT table_type[ %d ] is invalid!\n", table_type);
@@ -250,15 +242,15 @@ DPP_STATUS dpp_sdt_tbl_data_parser(uint32_t dev_id, uint32_t sdt_hig32, uint32_t
     if (p_sdt_info == nullptr) {
         return VEXA_ERR_POINT_NULL();
     }
-    uint8_t buf[k_sdt_bits / 8] = {};
-    sdt_be32_put(buf, sdt_hig32);
-    sdt_be32_put(buf + 4, sdt_low32);
+    /* the descriptor read as one number, high word first; every field's
+     * bits lie inside it (the layouts are checked sound at build time), so
+     * a field is a shift and a mask of it */
+    uint64_t sdt = (static_cast<uint64_t>(sdt_hig32) << 32) | sdt_low32;
+    auto field = [sdt](uint32_t msb, uint32_t len) -> uint32_t {
+        return static_cast<uint32_t>((sdt >> (msb + 1 - len)) & ((static_cast<uint64_t>(1) << len) - 1));
+    };
 
-    uint32_t table_type = 0;
-    DPP_STATUS rc = vexa_comm_read_bits_ex(buf, k_sdt_bits, &table_type, k_sdt_type_msb, k_sdt_type_len);
-    if (rc != DPP_OK) {
-        return VEXA_ERR_CALLEE(rc, "vexa_comm_read_bits_ex");
-    }
+    uint32_t table_type = field(k_sdt_type_msb, k_sdt_type_len);
     if (!sdt_type_valid(table_type)) {
         return sdt_type_invalid(table_type);
     }
@@ -268,11 +260,7 @@ DPP_STATUS dpp_sdt_tbl_data_parser(uint32_t dev_id, uint32_t sdt_hig32, uint32_t
     parsed.table_type = table_type;
     for (uint32_t i = 0; i < l.num; i++) {
         const SdtField &f = l.fields[i];
-        uint32_t v = 0;
-        rc = vexa_comm_read_bits_ex(buf, k_sdt_bits, &v, f.msb, f.len);
-        if (rc != DPP_OK) {
-            return VEXA_ERR_CALLEE(rc, "vexa_comm_read_bits_ex");
-        }
+        uint32_t v = field(f.msb, f.len);
         __builtin_memcpy(rec + f.offset, &v, sizeof(v));
     }
     *p_sdt_info = parsed;

@@ -629,7 +629,9 @@ DPP_STATUS dpp_hash_rb_insert(DPP_DEV_T *dev, HASH_ENTRY_CFG *p_hash_entry_cfg, 
     }
     if (rc == VEXA_RC_RB_KEY_EXIST) {
         dpp_hash_stat_add(&p_hash_cfg->hash_stat.insert_same, 1);
-        VEXA_COMM_TRACE_DEBUG("Hash update exist entry!\n");
+        if (dpp_hash_dbg_on()) {   /* the level first: no call on every insert */
+            VEXA_COMM_TRACE_DEBUG("Hash update exist entry!\n");
+        }
         auto *p_old = static_cast<DPP_HASH_RBKEY_INFO *>(p_rb_tn_rtn->p_key);
         if (cfg.p_rst_old != nullptr) {
             __builtin_memcpy(cfg.p_rst_old, p_old->rst, HASH_RST_MAX);
@@ -644,7 +646,9 @@ DPP_STATUS dpp_hash_rb_insert(DPP_DEV_T *dev, HASH_ENTRY_CFG *p_hash_entry_cfg, 
         /* the node was not linked: the caller still owns it */
         return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "vexa_comm_rb_insert");
     }
-    VEXA_COMM_TRACE_DEBUG("Hash insert new entry!\n");
+    if (dpp_hash_dbg_on()) {   /* the level first: no call on every insert */
+        VEXA_COMM_TRACE_DEBUG("Hash insert new entry!\n");
+    }
     DPP_HASH_RBKEY_INFO *p_new = cfg.p_rbkey_new;
     __builtin_memcpy(p_new->rst, p_entry->p_rst, rst_bytes);
     p_new->entry_size = dpp_hash_entry_bytes(cfg.key_type);
@@ -732,7 +736,9 @@ DPP_STATUS dpp_hash_insrt_to_item(DPP_HASH_CFG *p_hash_cfg, DPP_HASH_RBKEY_INFO 
     p_rbkey->entry_size = entry_size;
     p_item->wrt_mask = static_cast<uint8_t>(p_item->wrt_mask | dpp_hash_entry_mask(pos, entry_size));
     p_rbkey->p_item_info = p_item;
-    VEXA_COMM_TRACE_DEBUG("Entry in item pos is: [%d], entry size is: [%d].\n", pos, entry_size);
+    if (dpp_hash_dbg_on()) {   /* the level first: no call on every insert */
+        VEXA_COMM_TRACE_DEBUG("Entry in item pos is: [%d], entry size is: [%d].\n", pos, entry_size);
+    }
     return DPP_OK;
 }
 

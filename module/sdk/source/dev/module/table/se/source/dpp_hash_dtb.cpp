@@ -50,16 +50,31 @@ inline bool dpp_item_is_ddr(uint32_t item_type)
     return item_type == ITEM_DDR_256 || item_type == ITEM_DDR_512;
 }
 
-/* A buffer from the module's allocator, freed when the scope ends. */
+/*
+ * A buffer freed when the scope ends: one entry's batch (its element and
+ * its record) lives in the object itself, a larger one comes from the
+ * module's allocator.
+ */
 class HashBuf {
 public:
-    explicit HashBuf(uint32_t size) : p_(static_cast<uint8_t *>(ic_comm_malloc_memory(size))) {}
-    ~HashBuf() { vexa_comm_free(p_); }
+    static constexpr uint32_t k_inline = 256;
+
+    explicit HashBuf(uint32_t size)
+        : p_(size <= k_inline ? inline_ : static_cast<uint8_t *>(ic_comm_malloc_memory(size)))
+    {
+    }
+    ~HashBuf()
+    {
+        if (p_ != inline_) {
+            vexa_comm_free(p_);
+        }
+    }
     HashBuf(const HashBuf &) = delete;
     HashBuf &operator=(const HashBuf &) = delete;
     uint8_t *get() const { return p_; }
 
 private:
+    alignas(8) uint8_t inline_[k_inline];
     uint8_t *p_;
 };
 
@@ -82,6 +97,10 @@ struct HashBatchRec {
     uint32_t entry_size;
     uint32_t key_size;
 };
+
+static_assert(DPP_DTB_HASH_ZCAM_ELEMENT_SIZE % alignof(HashBatchRec) == 0 &&
+                  DPP_DTB_HASH_ZCAM_ELEMENT_SIZE + sizeof(HashBatchRec) <= HashBuf::k_inline,
+              "a one-entry batch needs no allocation");
 
 /* A batch buffer holds the elements of its entries, each at most a command
  * and a row, within the 16 KB of one batch. */
