@@ -186,7 +186,9 @@ void vxp_printk(int level, const char *text)
         if (g_log != nullptr) {
             vxp_log_record_t &r = g_log[g_log_written % kLogRing];
             r.level = level;
-            std::snprintf(r.text, sizeof(r.text), "%s", text);
+            size_t n = strnlen(text, sizeof(r.text) - 1);
+            std::memcpy(r.text, text, n);
+            r.text[n] = '\0';
             g_log_written++;
         }
         if (g_log_echo) {
