@@ -7,7 +7,7 @@
 #include "dpp_apt_se.h"
 #include "dpp_drv_plan.h"
 #include "dpp_hash.h"
-#include "dpp_tbl_vlan.h"
+#include "dpp_tbl_slot_lock.h"
 #include "vexa_comm_libc.h"
 
 extern "C" {
@@ -37,8 +37,8 @@ DPP_STATUS dpp_flow_init_status_set(DPP_DEV_T *dev, uint32_t status)
 }
 
 /*
- * The hash mirror, the search-engine configuration and the hash mutexes of
- * the slot, and its flag.  Descriptors, callback records and the ACL
+ * The hash mirror, the search-engine configuration, the hash mutexes and
+ * the locks of the shared tables of the slot, and its flag.  Descriptors, callback records and the ACL
  * configuration are the same for every slot and stay.
  */
 DPP_STATUS dpp_flow_res_release(DPP_DEV_T *dev)
@@ -60,8 +60,8 @@ DPP_STATUS dpp_flow_res_release(DPP_DEV_T *dev)
     if (DPP_STATUS rc = dpp_apt_hash_global_res_uninit(dev)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_hash_global_res_uninit");
     }
-    if (DPP_STATUS rc = dpp_vlan_slot_lock_destroy(dev)) {
-        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_vlan_slot_lock_destroy");
+    if (DPP_STATUS rc = dpp_slot_lock_destroy(dev)) {
+        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_slot_lock_destroy");
     }
     dpp_flow_init_status[slot] = 0;
     return DPP_OK;
@@ -106,8 +106,8 @@ DPP_STATUS dpp_flow_init(DPP_DEV_T *dev)
     if (DPP_STATUS rc = dpp_apt_acl_res_init(dev, g_aclTable.tbl_num, g_aclTable.acl)) {
         return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_acl_res_init"));
     }
-    if (DPP_STATUS rc = dpp_vlan_slot_lock_create(dev)) {
-        return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_vlan_slot_lock_create"));
+    if (DPP_STATUS rc = dpp_slot_lock_create(dev)) {
+        return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_slot_lock_create"));
     }
     if (DPP_STATUS rc = dpp_flow_init_status_set(dev, 1)) {
         return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_flow_init_status_set"));
@@ -140,8 +140,8 @@ DPP_STATUS dpp_flow_uninit(DPP_DEV_T *dev)
         if (DPP_STATUS rc = dpp_apt_hash_global_res_uninit(dev)) {
             return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_hash_global_res_uninit");
         }
-        if (DPP_STATUS rc = dpp_vlan_slot_lock_destroy(dev)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_vlan_slot_lock_destroy");
+        if (DPP_STATUS rc = dpp_slot_lock_destroy(dev)) {
+            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_slot_lock_destroy");
         }
         dpp_flow_init_status[slot] = 0;
     }
