@@ -5,108 +5,43 @@
 // 128-bit results), a full element of 73 entries, and beside them the DTB
 // element round trip the writes are built on (one 64-bit eRAM write handed
 // to the queue and waited for, as bench_dtb measures it).  The figures
-// include the emulated adapter's own work on each kick.
+// include the emulated adapter's own work on each kick, but not its
+// recording of it.
 //
 //     build/release/bench_acl --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
+#include "bench_rig.h"
 #include "dpp_acl.h"
-#include "dpp_dev.h"
-#include "dpp_dtb.h"
-#include "dpp_init.h"
-#include "dpp_kernel_init.h"
 #include "dpp_sdt.h"
-#include "np_emu.h"
-#include "vexa_comm_print.h"
 
 namespace {
 
+using bench::must;
+
 constexpr uint32_t kSdt640 = 130;   // 640-bit keys, blocks 2..5, 128-bit AS at 0x38000
 constexpr uint32_t kSdt320 = 131;   // 320-bit keys, block 6, 256 entries, 64-bit AS at 0x38B00
-constexpr uint32_t kJobsKept = 4096;
 
-void must(DPP_STATUS rc, const char *what)
-{
-    if (rc != DPP_OK) {
-        std::fprintf(stderr, "bench_acl: %s failed: 0x%x\n", what, rc);
-        std::abort();
-    }
-}
-
-// Device 0, one PF, one queue bound as the vport bring-up binds it, and the
-// plan's two ACL tables.
-class Rig {
+// The single-queue bed with the plan's two ACL tables.
+class Rig : public bench::QueueRig {
 public:
     Rig()
     {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
-        fn_ = &bed_.add_function(0, {0, 0});
-        must(dpp_init(0), "dpp_init");
-        must(dpp_dev_pcie_channel_add(&pf_, fn_->dev()), "channel add");
-        must(dpp_dev_get(&pf_, &dev_), "dpp_dev_get");
-        must(dpp_dtb_init(&dev_), "dpp_dtb_init");
-        must(dpp_dtb_queue_requst(&dev_, DPP_DTB_QUEUE_NAME, 0, &q_), "queue request");
-        must(dpp_dtb_queue_dma_mem_alloc(&dev_, q_, DPP_DTB_QUEUE_DMA_SIZE), "dma alloc");
-        must(dpp_dtb_queue_dma_mem_get(&dev_, q_, &block_), "dma get");
-        must(dpp_dtb_queue_down_table_addr_set(&dev_, q_, block_.dma_phy_addr, block_.dma_vir_addr), "down ring");
-        must(dpp_dtb_queue_dump_table_addr_set(&dev_, q_, block_.dma_phy_addr + DPP_DTB_QUEUE_UP_RING_OFFSET,
-                                               block_.dma_vir_addr + DPP_DTB_QUEUE_UP_RING_OFFSET),
-             "up ring");
-        must(dpp_dtb_user_info_set(&dev_, q_, 0, 0), "user info");
-        must(dpp_acl_cfg_init_ex(&dev_, &cfg_, nullptr, DPP_ACL_FLAG_ETCAM_EN, nullptr), "acl cfg");
+        must(dpp_acl_cfg_init_ex(dev(), &cfg_, nullptr, DPP_ACL_FLAG_ETCAM_EN, nullptr), "acl cfg");
         DPP_SDTTBL_ETCAM_T s640 = {DPP_SDT_TBLT_eTCAM, 0, 0, 2, 0, 1, 0x38000, 3, 2048, 0};
         DPP_SDTTBL_ETCAM_T s320 = {DPP_SDT_TBLT_eTCAM, 0, 1, 3, 0, 1, 0x38B00, 2, 1024, 0};
-        must(dpp_sdt_tbl_write(&dev_, kSdt640, DPP_SDT_TBLT_eTCAM, &s640, DPP_SDT_OPER_ADD), "SDT 130");
-        must(dpp_sdt_tbl_write(&dev_, kSdt320, DPP_SDT_TBLT_eTCAM, &s320, DPP_SDT_OPER_ADD), "SDT 131");
+        must(dpp_sdt_tbl_write(dev(), kSdt640, DPP_SDT_TBLT_eTCAM, &s640, DPP_SDT_OPER_ADD), "SDT 130");
+        must(dpp_sdt_tbl_write(dev(), kSdt320, DPP_SDT_TBLT_eTCAM, &s320, DPP_SDT_OPER_ADD), "SDT 131");
         uint32_t b640[] = {2, 3, 4, 5};
         uint32_t b320[] = {6};
         must(dpp_acl_tbl_init_ex(&cfg_, 2, 1, 2048, DPP_ACL_PRI_SPECIFY, 0, 3, 0x38000, 4, b640), "table 2");
         must(dpp_acl_tbl_init_ex(&cfg_, 3, 1, 256, DPP_ACL_PRI_SPECIFY, 1, 2, 0x38B00, 1, b320), "table 3");
-        bed_.set_dtb_timing(0, np_emu::DtbTiming{np_emu::DtbTiming::Mode::immediate, 0});
     }
 
-    ~Rig()
-    {
-        must(dpp_acl_res_destroy(0), "acl teardown");
-        must(dpp_dtb_queue_release(&dev_, DPP_DTB_QUEUE_NAME, q_), "queue release");
-        must(dpp_dtb_queue_dma_mem_release(&dev_, q_), "dma release");
-        must(dpp_dtb_mgr_destory_all(), "dtb managers");
-        must(dpp_dev_pcie_channel_del(&pf_), "channel del");
-        must(dpp_uninit(0), "dpp_uninit");
-        if (!bed_.violations().empty()) {
-            std::fprintf(stderr, "bench_acl: %s\n", bed_.violations().front().c_str());
-            std::abort();
-        }
-    }
-
-    Rig(const Rig &) = delete;
-    Rig &operator=(const Rig &) = delete;
-
-    // Forget the finished jobs the engine keeps, now and then, outside the timing.
-    void trim(benchmark::State &state, uint64_t n)
-    {
-        if (n % kJobsKept == kJobsKept - 1) {
-            state.PauseTiming();
-            bed_.clear_dtb_jobs(0);
-            bed_.clear_events();
-            state.ResumeTiming();
-        }
-    }
-
-    DPP_DEV_T *dev() { return &dev_; }
-    uint32_t queue() const { return q_; }
+    // the ACL configuration goes before the queue and the device
+    ~Rig() { must(dpp_acl_res_destroy(0), "acl teardown"); }
 
 private:
-    np_emu::Bed bed_;
-    np_emu::PciFunction *fn_ = nullptr;
-    DPP_PF_INFO_T pf_{0, 0};
-    DPP_DEV_T dev_{};
-    uint32_t q_ = 0;
-    DTB_QUEUE_DMA_ADDR_INFO block_{};
     DPP_ACL_CFG_EX_T cfg_{};
 };
 

@@ -6,29 +6,19 @@
 //    queue at the firmware, 2 MB DMA block and vport manager);
 //  - one vport attribute set through the whole stack (device lookup, queue
 //    lookup, table lock, entry dumped, changed and written back).
-// The figures include the emulated adapter's own work.
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
+// The figures include the emulated adapter's own work, but not its
+// recording of it.
 #include <vector>
 
+#include "bench_rig.h"
 #include "dpp_np_api.h"
-#include "np_emu.h"
-#include "vexa_comm_print.h"
 
 namespace {
 
+using bench::must;
+
 constexpr int kSlots = 2;
 constexpr int kPfsPerSlot = 8;
-
-void must(DPP_STATUS rc, const char *what)
-{
-    if (rc != DPP_NP_RC_OK) {
-        std::fprintf(stderr, "bench_vport: %s failed: 0x%x\n", what, rc);
-        std::abort();
-    }
-}
 
 // The module loaded on two adapters with eight PCI functions each.
 class Rig {
@@ -36,6 +26,7 @@ public:
     Rig()
     {
         vxp_user_log_echo(0);
+        bed_.set_recording(false);
         for (int s = 0; s < kSlots; s++) {
             for (int k = 0; k < kPfsPerSlot; k++) {
                 np_emu::FunctionOptions opt;
@@ -57,10 +48,7 @@ public:
     ~Rig()
     {
         dpp_np_exit();
-        if (!bed_.violations().empty()) {
-            std::fprintf(stderr, "bench_vport: %s\n", bed_.violations().front().c_str());
-            std::abort();
-        }
+        bench::no_violations(bed_);
     }
 
     void register_all()

@@ -7,10 +7,9 @@
  * all PFs of a slot read-modify-write the same entries.  They are
  * therefore serialised by one mutex per slot, not by the PFs' own table
  * locks, so that two PFs changing the same entry cannot lose an update.
- * The slot's lock exists while at least one PF of the slot is registered:
- * each PF's vport manager takes a share of it when it is set up and gives
- * it back when it is released; the first share creates it, the last one
- * destroys it.  An operation holds it for its whole read-modify-write and
+ * The slot's lock is made and destroyed with the slot's flow resources
+ * (dpp_tbl_slot_lock.h): it exists while at least one PF of the slot is
+ * registered.  An operation holds it for its whole read-modify-write and
  * never together with a PF's table lock.
  */
 #ifndef DPP_TBL_UPLINK_H
@@ -40,15 +39,7 @@ extern const char *const g_uplink_phy_port_table_attr_name[DPP_UPLINK_ATTR_NUM];
 const char *dpp_uplink_phy_port_table_attr_name_get(uint32_t attr);
 
 /* ---- the slot's lock of the shared tables ---- */
-/*
- * The PF's share of its slot's lock: taken once per PF (a second call for
- * the same PF does nothing), given back once (likewise).  Called while the
- * PF registers and unregisters, which the main driver does one PF at a
- * time.
- */
-[[nodiscard]] DPP_STATUS dpp_uplink_slot_lock_init(DPP_PF_INFO_T *pf_info);
-[[nodiscard]] DPP_STATUS dpp_uplink_slot_lock_uninit(DPP_PF_INFO_T *pf_info);
-/* The caller's slot's lock (not locked); 0x1201 when no PF of the slot holds it. */
+/* The caller's slot's lock (not locked); 0x1201 while the slot has no flow resources. */
 [[nodiscard]] DPP_STATUS dpp_uplink_slot_lock_get(DPP_PF_INFO_T *pf_info, VEXA_MUTEX_T **pp_lock);
 
 /* ---- exported (declared in dpp_np_api.h) ---- */

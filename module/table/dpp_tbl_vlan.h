@@ -11,7 +11,7 @@
  * Their read-modify-writes are therefore serialised per slot: every
  * operation on table 4 or 16 holds the slot's lock of that table (which
  * takes the place of the PF's own lock of it).  The slot's locks exist
- * from the slot's flow set-up to its teardown.
+ * from the slot's flow set-up to its teardown (dpp_tbl_slot_lock.h).
  */
 #ifndef DPP_TBL_VLAN_H
 #define DPP_TBL_VLAN_H
@@ -43,10 +43,6 @@ extern const char *const g_vqm_vfid_vlan_attr_name[DPP_VQM_VFID_VLAN_ATTR_NUM];
 const char *dpp_vqm_vfid_vlan_attr_name_get(uint32_t attr);
 
 /* ---- the slot's locks of tables 4 and 16 ---- */
-/* Made once for the slot (again after its teardown); the flow set-up calls it. */
-[[nodiscard]] DPP_STATUS dpp_vlan_slot_lock_create(DPP_DEV_T *dev);
-/* Gone with the slot's flow resources; a slot without them is left as it is. */
-[[nodiscard]] DPP_STATUS dpp_vlan_slot_lock_destroy(DPP_DEV_T *dev);
 /* The lock of table sdt_no (4 or 16) of the slot; 0x1201 while the slot has none. */
 [[nodiscard]] DPP_STATUS dpp_vlan_slot_lock_get(DPP_DEV_T *dev, uint32_t sdt_no, VEXA_MUTEX_T **pp_lock);
 }

@@ -5,6 +5,9 @@
 // plan, the queue rings of a registering vport, and the SDT print.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "dpp_apt_se.h"
 #include "dpp_drv_init.h"
 #include "dpp_dtb.h"
@@ -266,6 +269,77 @@ TEST_F(AptPlan, SdtPrintShowsThePlannedDescriptors)
         ASSERT_EQ(diag_dpp_sdt_tbl_prt(c.sdt), DPP_OK);
         for (const auto &l : c.lines) {
             EXPECT_EQ(log_exact(l), 1u) << l << log_messages();
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+using namespace np_test;
+
+// The plan steps refuse a bad device, no rows, too many rows and a row whose
+// descriptor cannot be written, each with its status and a line that names
+// the step the caller called.
+TEST_F(AptPlan, PlanStepsRefuseBadArgumentsNamingThemselves)
+{
+    DPP_DEV_T bad_slot = dev();
+    bad_slot.pcie_channel.slot = 64;
+    DPP_APT_HASH_FUNC_RES_T func[1] = {};
+    DPP_APT_HASH_BULK_RES_T bulk[1] = {};
+    DPP_APT_HASH_TABLE_T hash[1] = {};
+    DPP_APT_ERAM_TABLE_T eram[1] = {};
+    DPP_APT_DDR_TABLE_T ddr[1] = {};
+    // an SDT number past the descriptor store
+    hash[0].sdtNo = 300;
+    eram[0].sdtNo = 300;
+    ddr[0].sdtNo = 300;
+    using Step = std::function<DPP_STATUS(DPP_DEV_T *, uint32_t, bool)>;
+    struct Case {
+        const char *name;
+        uint32_t max;
+        Step step;   // (device, count, with rows)
+        bool writes_descriptors;
+    };
+    const Case steps[] = {
+        {"dpp_apt_hash_func_res_init", DPP_APT_HASH_FUNC_NUM_MAX,
+         [&](DPP_DEV_T *d, uint32_t n, bool rows) { return dpp_apt_hash_func_res_init(d, n, rows ? func : nullptr); },
+         false},
+        {"dpp_apt_hash_bulk_res_init", DPP_APT_HASH_BULK_NUM_MAX,
+         [&](DPP_DEV_T *d, uint32_t n, bool rows) { return dpp_apt_hash_bulk_res_init(d, n, rows ? bulk : nullptr); },
+         false},
+        {"dpp_apt_hash_tbl_res_init", DPP_APT_HASH_TBL_NUM_MAX,
+         [&](DPP_DEV_T *d, uint32_t n, bool rows) { return dpp_apt_hash_tbl_res_init(d, n, rows ? hash : nullptr); },
+         true},
+        {"dpp_apt_eram_res_init", DPP_APT_ERAM_TBL_NUM_MAX,
+         [&](DPP_DEV_T *d, uint32_t n, bool rows) { return dpp_apt_eram_res_init(d, n, rows ? eram : nullptr); },
+         true},
+        {"dpp_apt_ddr_res_init", DPP_APT_DDR_TBL_NUM_MAX,
+         [&](DPP_DEV_T *d, uint32_t n, bool rows) { return dpp_apt_ddr_res_init(d, n, rows ? ddr : nullptr); }, true},
+    };
+    for (const Case &c : steps) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        fresh();
+        EXPECT_EQ(c.step(nullptr, 1, true), DPP_NP_RC_POINT_NULL);
+        EXPECT_TRUE(np_log_contains("[Error:POINT NULL] ! FUNCTION : " + name + "!")) << log_messages();
+        fresh();
+        EXPECT_EQ(c.step(&bad_slot, 1, true), DPP_NP_RC_VALUE_INVALID);
+        EXPECT_TRUE(np_log_contains("[Error:VALUE[0x40] INVALID] [min=0x0,max=0x3f] ! FUNCTION :" + name + " !"))
+            << log_messages();
+        fresh();
+        EXPECT_EQ(c.step(&dev(), 1, false), DPP_NP_RC_POINT_NULL);
+        EXPECT_TRUE(np_log_contains("[Error:POINT NULL] ! FUNCTION : " + name + "!")) << log_messages();
+        fresh();
+        EXPECT_EQ(c.step(&dev(), c.max + 1, true), DPP_NP_RC_VALUE_INVALID);
+        EXPECT_TRUE(np_log_contains(strf("[Error:VALUE[0x%x] INVALID] [max=0x%x] ! FUNCTION :%s !", c.max + 1, c.max,
+                                         c.name)))
+            << log_messages();
+        if (c.writes_descriptors) {
+            fresh();
+            EXPECT_EQ(c.step(&dev(), 1, true), DPP_NP_RC_VALUE_INVALID);
+            EXPECT_TRUE(np_log_contains(name + " Call dpp_sdt_tbl_write Fail!")) << log_messages();
         }
     }
 }

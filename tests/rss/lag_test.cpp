@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "dpp_tbl_slot_lock.h"
 #include "dpp_tbl_uplink.h"
 
 namespace {
@@ -234,7 +235,12 @@ TEST_F(Lag, TheSlotsLockFollowsItsPfs)
     VEXA_MUTEX_T *p_lock = nullptr;
     ASSERT_EQ(dpp_uplink_slot_lock_get(&pf0, &p_lock), DPP_OK);
     EXPECT_NE(p_lock, nullptr);
-    ASSERT_EQ(dpp_uplink_slot_lock_init(&pf0), DPP_OK) << "a second share of the same PF is no share";
+    DPP_DEV_T dev0 = {};
+    ASSERT_EQ(dpp_dev_get(&pf0, &dev0), DPP_OK);
+    ASSERT_EQ(dpp_slot_lock_create(&dev0), DPP_OK) << "a second set-up of the slot's locks changes nothing";
+    VEXA_MUTEX_T *p_same = nullptr;
+    ASSERT_EQ(dpp_uplink_slot_lock_get(&pf0, &p_same), DPP_OK);
+    EXPECT_EQ(p_same, p_lock);
 
     close_pf(0, 0x0100);
     ASSERT_EQ(dpp_lag_group_create(&pf0, 0), DPP_OK) << "one PF left";

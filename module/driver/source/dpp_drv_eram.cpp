@@ -341,134 +341,35 @@ DPP_STATUS dpp_apt_get_vxlan_data(void *pData, const uint32_t *buf)
     return DPP_OK;
 }
 
-DPP_STATUS dpp_apt_set_vport_data(const void *pData, uint32_t *buf)
-{
-    return eram_set(k_vport, pData, buf, DPP_API_HERE);
-}
+/*
+ * The packing and unpacking functions of the layouts: each pair is the one
+ * shared body per direction over the layout's table, and names itself in
+ * its check and failure lines.
+ */
+#define DPP_DRV_ERAM_DATA_FUNCS(name, layout)                                     \
+    DPP_STATUS dpp_apt_set_##name##_data(const void *pData, uint32_t *buf)       \
+    {                                                                             \
+        return eram_set(layout, pData, buf, DPP_API_HERE);                        \
+    }                                                                             \
+    DPP_STATUS dpp_apt_get_##name##_data(void *pData, const uint32_t *buf)       \
+    {                                                                             \
+        return eram_get(layout, pData, buf, DPP_API_HERE);                        \
+    }
 
-DPP_STATUS dpp_apt_get_vport_data(void *pData, const uint32_t *buf)
-{
-    return eram_get(k_vport, pData, buf, DPP_API_HERE);
-}
+DPP_DRV_ERAM_DATA_FUNCS(vport, k_vport)
+DPP_DRV_ERAM_DATA_FUNCS(uplink_phy_port, k_uplink_phy_port)
+DPP_DRV_ERAM_DATA_FUNCS(rss_to_vqid, k_rss_to_vqid)
+DPP_DRV_ERAM_DATA_FUNCS(vlan_filter, k_vlan_filter)
+DPP_DRV_ERAM_DATA_FUNCS(lag, k_lag)
+DPP_DRV_ERAM_DATA_FUNCS(bc, k_bc)
+DPP_DRV_ERAM_DATA_FUNCS(dscp_to_up, k_dscp_to_up)
+DPP_DRV_ERAM_DATA_FUNCS(up_to_tc, k_up_to_tc)
+DPP_DRV_ERAM_DATA_FUNCS(promisc, k_promisc)
+DPP_DRV_ERAM_DATA_FUNCS(network_attr, k_network_attr)
+DPP_DRV_ERAM_DATA_FUNCS(vport_traffic_attr, k_vport_traffic_attr)
+DPP_DRV_ERAM_DATA_FUNCS(vqm_vfid_vlan, k_vqm_vfid_vlan)
+DPP_DRV_ERAM_DATA_FUNCS(vhca, k_vhca)
 
-DPP_STATUS dpp_apt_set_uplink_phy_port_data(const void *pData, uint32_t *buf)
-{
-    return eram_set(k_uplink_phy_port, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_get_uplink_phy_port_data(void *pData, const uint32_t *buf)
-{
-    return eram_get(k_uplink_phy_port, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_set_rss_to_vqid_data(const void *pData, uint32_t *buf)
-{
-    return eram_set(k_rss_to_vqid, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_get_rss_to_vqid_data(void *pData, const uint32_t *buf)
-{
-    return eram_get(k_rss_to_vqid, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_set_vlan_filter_data(const void *pData, uint32_t *buf)
-{
-    return eram_set(k_vlan_filter, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_get_vlan_filter_data(void *pData, const uint32_t *buf)
-{
-    return eram_get(k_vlan_filter, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_set_lag_data(const void *pData, uint32_t *buf)
-{
-    return eram_set(k_lag, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_get_lag_data(void *pData, const uint32_t *buf)
-{
-    return eram_get(k_lag, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_set_bc_data(const void *pData, uint32_t *buf)
-{
-    return eram_set(k_bc, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_get_bc_data(void *pData, const uint32_t *buf)
-{
-    return eram_get(k_bc, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_set_dscp_to_up_data(const void *pData, uint32_t *buf)
-{
-    return eram_set(k_dscp_to_up, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_get_dscp_to_up_data(void *pData, const uint32_t *buf)
-{
-    return eram_get(k_dscp_to_up, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_set_up_to_tc_data(const void *pData, uint32_t *buf)
-{
-    return eram_set(k_up_to_tc, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_get_up_to_tc_data(void *pData, const uint32_t *buf)
-{
-    return eram_get(k_up_to_tc, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_set_promisc_data(const void *pData, uint32_t *buf)
-{
-    return eram_set(k_promisc, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_get_promisc_data(void *pData, const uint32_t *buf)
-{
-    return eram_get(k_promisc, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_set_network_attr_data(const void *pData, uint32_t *buf)
-{
-    return eram_set(k_network_attr, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_get_network_attr_data(void *pData, const uint32_t *buf)
-{
-    return eram_get(k_network_attr, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_set_vport_traffic_attr_data(const void *pData, uint32_t *buf)
-{
-    return eram_set(k_vport_traffic_attr, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_get_vport_traffic_attr_data(void *pData, const uint32_t *buf)
-{
-    return eram_get(k_vport_traffic_attr, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_set_vqm_vfid_vlan_data(const void *pData, uint32_t *buf)
-{
-    return eram_set(k_vqm_vfid_vlan, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_get_vqm_vfid_vlan_data(void *pData, const uint32_t *buf)
-{
-    return eram_get(k_vqm_vfid_vlan, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_set_vhca_data(const void *pData, uint32_t *buf)
-{
-    return eram_set(k_vhca, pData, buf, DPP_API_HERE);
-}
-
-DPP_STATUS dpp_apt_get_vhca_data(void *pData, const uint32_t *buf)
-{
-    return eram_get(k_vhca, pData, buf, DPP_API_HERE);
-}
+#undef DPP_DRV_ERAM_DATA_FUNCS
 
 } // extern "C"

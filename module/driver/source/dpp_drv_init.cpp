@@ -7,8 +7,37 @@
 #include "dpp_apt_se.h"
 #include "dpp_drv_plan.h"
 #include "dpp_hash.h"
-#include "dpp_tbl_vlan.h"
+#include "dpp_tbl_slot_lock.h"
 #include "vexa_comm_libc.h"
+
+namespace {
+
+/*
+ * The slot's flow resources go and its flag drops: the hash mirror (a slot
+ * whose configuration never came has none), the search-engine
+ * configuration and hash mutexes, the locks of the shared tables.  func is
+ * the caller, which the failure lines name.
+ */
+[[nodiscard]] DPP_STATUS dpp_flow_slot_teardown(DPP_DEV_T *dev, uint32_t slot, const char *func)
+{
+    uint32_t dev_id = dev->device_id;
+    if (dpp_apt_get_se_cfg(dev) != nullptr) {
+        if (DPP_STATUS rc = dpp_hash_soft_uninstall(dev)) {
+            return vexa_check::callee(dev_id, true, "VEXA", rc, __FILE__, __LINE__, func, "dpp_hash_soft_uninstall");
+        }
+    }
+    if (DPP_STATUS rc = dpp_apt_hash_global_res_uninit(dev)) {
+        return vexa_check::callee(dev_id, true, "VEXA", rc, __FILE__, __LINE__, func,
+                                  "dpp_apt_hash_global_res_uninit");
+    }
+    if (DPP_STATUS rc = dpp_slot_lock_destroy(dev)) {
+        return vexa_check::callee(dev_id, true, "VEXA", rc, __FILE__, __LINE__, func, "dpp_slot_lock_destroy");
+    }
+    dpp_flow_init_status[slot] = 0;
+    return DPP_OK;
+}
+
+} // namespace
 
 extern "C" {
 
@@ -37,9 +66,10 @@ DPP_STATUS dpp_flow_init_status_set(DPP_DEV_T *dev, uint32_t status)
 }
 
 /*
- * The hash mirror, the search-engine configuration and the hash mutexes of
- * the slot, and its flag.  Descriptors, callback records and the ACL
- * configuration are the same for every slot and stay.
+ * The hash mirror, the search-engine configuration, the hash mutexes and
+ * the locks of the shared tables of the slot, and its flag.  Descriptors,
+ * callback records and the ACL configuration are the same for every slot
+ * and stay.
  */
 DPP_STATUS dpp_flow_res_release(DPP_DEV_T *dev)
 {
@@ -51,20 +81,7 @@ DPP_STATUS dpp_flow_res_release(DPP_DEV_T *dev)
     if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, slot, 0, DPP_DEV_SLOT_MAX - 1)) {
         return rc;
     }
-    /* a slot whose configuration never came has no mirror to release */
-    if (dpp_apt_get_se_cfg(dev) != nullptr) {
-        if (DPP_STATUS rc = dpp_hash_soft_uninstall(dev)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_hash_soft_uninstall");
-        }
-    }
-    if (DPP_STATUS rc = dpp_apt_hash_global_res_uninit(dev)) {
-        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_hash_global_res_uninit");
-    }
-    if (DPP_STATUS rc = dpp_vlan_slot_lock_destroy(dev)) {
-        return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_vlan_slot_lock_destroy");
-    }
-    dpp_flow_init_status[slot] = 0;
-    return DPP_OK;
+    return dpp_flow_slot_teardown(dev, slot, __func__);
 }
 
 DPP_STATUS dpp_flow_init(DPP_DEV_T *dev)
@@ -106,8 +123,8 @@ DPP_STATUS dpp_flow_init(DPP_DEV_T *dev)
     if (DPP_STATUS rc = dpp_apt_acl_res_init(dev, g_aclTable.tbl_num, g_aclTable.acl)) {
         return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_acl_res_init"));
     }
-    if (DPP_STATUS rc = dpp_vlan_slot_lock_create(dev)) {
-        return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_vlan_slot_lock_create"));
+    if (DPP_STATUS rc = dpp_slot_lock_create(dev)) {
+        return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_slot_lock_create"));
     }
     if (DPP_STATUS rc = dpp_flow_init_status_set(dev, 1)) {
         return undo(VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_flow_init_status_set"));
@@ -132,18 +149,9 @@ DPP_STATUS dpp_flow_uninit(DPP_DEV_T *dev)
     }
     VEXA_COMM_PRINT("[%s] slot[%d] last_flag[%d] start.\n", __func__, slot, last_flag);
     if (last_flag == 1) {
-        if (dpp_apt_get_se_cfg(dev) != nullptr) {
-            if (DPP_STATUS rc = dpp_hash_soft_uninstall(dev)) {
-                return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_hash_soft_uninstall");
-            }
+        if (DPP_STATUS rc = dpp_flow_slot_teardown(dev, slot, __func__)) {
+            return rc;
         }
-        if (DPP_STATUS rc = dpp_apt_hash_global_res_uninit(dev)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_hash_global_res_uninit");
-        }
-        if (DPP_STATUS rc = dpp_vlan_slot_lock_destroy(dev)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_vlan_slot_lock_destroy");
-        }
-        dpp_flow_init_status[slot] = 0;
     }
     VEXA_COMM_PRINT("[%s] slot[%d] success.\n", __func__, slot);
     return DPP_OK;

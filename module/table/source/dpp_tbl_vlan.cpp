@@ -1,12 +1,14 @@
 /*
  * VLAN filter (SDT 4) and VLAN offload (SDT 16) entries of a function, and
- * the slot's locks that serialise them.
+ * the slot's locks of the two tables (made with the slot's flow resources,
+ * dpp_tbl_slot_lock.h).
  */
 #include "dpp_tbl_vlan.h"
 
 #include <type_traits>
 
 #include "dpp_apt_se.h"
+#include "dpp_tbl_slot_lock.h"
 
 static_assert(std::is_standard_layout_v<crvx_vqm_vfid_vlan_t> &&
                   sizeof(crvx_vqm_vfid_vlan_t) == DPP_VQM_VFID_VLAN_ATTR_NUM * sizeof(uint32_t),
@@ -31,14 +33,6 @@ const char *dpp_vqm_vfid_vlan_attr_name_get(uint32_t attr)
 }
 
 namespace {
-
-/* The slot's locks: rows of tables 4 and 16 that the VFs of several PFs share. */
-struct DppVlanSlotLocks {
-    VEXA_MUTEX_T filter;     /* table 4 of the slot */
-    VEXA_MUTEX_T offload;    /* table 16 of the slot */
-    uint32_t ready;          /* both exist; written at flow set-up and teardown only */
-};
-constinit DppVlanSlotLocks g_dpp_vlan_slot_lock[DPP_DEV_SLOT_MAX] = {};
 
 constexpr DppApiEntry k_vlan_entry = {nullptr, false};
 
@@ -113,49 +107,6 @@ extern "C" {
 
 /* ---- the slot's locks ------------------------------------------------------------------------------------------ */
 
-DPP_STATUS dpp_vlan_slot_lock_create(DPP_DEV_T *dev)
-{
-    uint32_t slot = 0;
-    if (DPP_STATUS rc = dpp_vlan_slot_of(dev, &slot, __func__)) {
-        return rc;
-    }
-    DppVlanSlotLocks &locks = g_dpp_vlan_slot_lock[slot];
-    if (locks.ready != 0) {
-        return DPP_OK;
-    }
-    if (DPP_STATUS rc = vexa_comm_mutex_create(&locks.filter)) {
-        return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "vexa_comm_mutex_create");
-    }
-    if (DPP_STATUS rc = vexa_comm_mutex_create(&locks.offload)) {
-        (void)vexa_comm_mutex_destroy(&locks.filter);
-        return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "vexa_comm_mutex_create");
-    }
-    locks.ready = 1;
-    return DPP_OK;
-}
-
-DPP_STATUS dpp_vlan_slot_lock_destroy(DPP_DEV_T *dev)
-{
-    uint32_t slot = 0;
-    if (DPP_STATUS rc = dpp_vlan_slot_of(dev, &slot, __func__)) {
-        return rc;
-    }
-    DppVlanSlotLocks &locks = g_dpp_vlan_slot_lock[slot];
-    if (locks.ready == 0) {
-        return DPP_OK;
-    }
-    locks.ready = 0;
-    DPP_STATUS first = vexa_comm_mutex_destroy(&locks.filter);
-    DPP_STATUS rc = vexa_comm_mutex_destroy(&locks.offload);
-    if (first == DPP_OK) {
-        first = rc;
-    }
-    if (first != DPP_OK) {
-        return VEXA_DEV_ERR_CALLEE(dev->device_id, first, "vexa_comm_mutex_destroy");
-    }
-    return DPP_OK;
-}
-
 DPP_STATUS dpp_vlan_slot_lock_get(DPP_DEV_T *dev, uint32_t sdt_no, VEXA_MUTEX_T **pp_lock)
 {
     if (pp_lock == nullptr) {
@@ -165,14 +116,14 @@ DPP_STATUS dpp_vlan_slot_lock_get(DPP_DEV_T *dev, uint32_t sdt_no, VEXA_MUTEX_T 
     if (DPP_STATUS rc = dpp_vlan_slot_of(dev, &slot, __func__)) {
         return rc;
     }
-    DppVlanSlotLocks &locks = g_dpp_vlan_slot_lock[slot];
-    if (locks.ready == 0) {
+    /* the slot's flow resources are not set up: nothing to lock */
+    if (dpp_slot_lock_find(slot, DppSlotLock::vlan_filter) == nullptr) {
         return VEXA_DEV_ERR_POINT_NULL(dev->device_id);
     }
     if (sdt_no == DPP_SDT_VLAN_FILTER) {
-        *pp_lock = &locks.filter;
+        *pp_lock = dpp_slot_lock_find(slot, DppSlotLock::vlan_filter);
     } else if (sdt_no == DPP_SDT_VQM_VFID_VLAN) {
-        *pp_lock = &locks.offload;
+        *pp_lock = dpp_slot_lock_find(slot, DppSlotLock::vlan_offload);
     } else {
         return VEXA_DEV_ERR_VALUE_EQUAL(dev->device_id, sdt_no, DPP_SDT_VLAN_FILTER);
     }

@@ -55,34 +55,102 @@ const char *dpp_vport_attr_name(uint32_t attr)
     return name != nullptr ? name : "";
 }
 
-/* One attribute setter: attr_set with the value masked to the field. */
-DPP_STATUS dpp_vport_attr_set_one(DPP_PF_INFO_T *pf_info, uint32_t attr, uint32_t value, uint32_t mask,
-                                  const DppApiSite &at)
+#define DPP_VPORT_ATTR_ID(field) static_cast<uint32_t>(offsetof(crvx_sriov_vport_t, field) / sizeof(uint32_t))
+
+/* The attributes the one-attribute calls change or read. */
+enum class DppVportOne : uint32_t {
+    rx_flow_hash,
+    hash_funcs,
+    hash_index,
+    egress_meter_en,
+    ingress_meter_en,
+    egress_meter_mode,
+    ingress_meter_mode,
+    virtio_version,
+    virtio_en,
+    promisc_en,
+    vlan_offload_en,
+    business_vlan_offload_en,
+    rss_en,
+};
+
+/*
+ * How a one-attribute call treats its field.  mask: a setter's value is
+ * cut to the field's width; label: a getter's success line shows
+ * "<label>: <value>"; start: a getter prints the start line first;
+ * notice: a getter prints both at notice level.
+ */
+struct DppVportOneAttr {
+    DppVportOne one;
+    uint32_t attr;
+    uint32_t mask;
+    const char *label;
+    bool start;
+    bool notice;
+};
+
+constexpr DppVportOneAttr k_vport_one[] = {
+    {DppVportOne::rx_flow_hash, DPP_VPORT_ATTR_ID(rss_hash_factor), 0xFF, "factor", true, false},
+    {DppVportOne::hash_funcs, DPP_VPORT_ATTR_ID(hash_alg), 0xF, nullptr, false, false},
+    {DppVportOne::hash_index, DPP_VPORT_ATTR_ID(hash_search_index), 0x7, "hash_search_index", true, true},
+    {DppVportOne::egress_meter_en, DPP_VPORT_ATTR_ID(np_egress_meter_enable), 1, "egress_meter_enable_status", false,
+     false},
+    {DppVportOne::ingress_meter_en, DPP_VPORT_ATTR_ID(np_ingress_meter_enable), 1, "ingress_meter_enable_status",
+     false, false},
+    {DppVportOne::egress_meter_mode, DPP_VPORT_ATTR_ID(np_egress_meter_mode), 1, "egress_meter_mode_status", false,
+     false},
+    {DppVportOne::ingress_meter_mode, DPP_VPORT_ATTR_ID(np_ingress_meter_mode), 1, "ingress_meter_mode_status", false,
+     false},
+    {DppVportOne::virtio_version, DPP_VPORT_ATTR_ID(virtio_version), 3, nullptr, false, false},
+    {DppVportOne::virtio_en, DPP_VPORT_ATTR_ID(virtio_enable), 1, nullptr, false, false},
+    {DppVportOne::promisc_en, DPP_VPORT_ATTR_ID(promisc_enable), 1, nullptr, false, false},
+    {DppVportOne::vlan_offload_en, DPP_VPORT_ATTR_ID(sriov_vlan_offload_enable), 1, nullptr, false, false},
+    {DppVportOne::business_vlan_offload_en, DPP_VPORT_ATTR_ID(sriov_business_vlan_offload_enable), 1, nullptr, false,
+     false},
+    {DppVportOne::rss_en, DPP_VPORT_ATTR_ID(rss_enable), 1, nullptr, false, false},
+};
+
+/* Row k of the table is the attribute k names. */
+constexpr bool dpp_vport_one_table_sound()
 {
+    for (uint32_t k = 0; k < sizeof(k_vport_one) / sizeof(k_vport_one[0]); k++) {
+        if (static_cast<uint32_t>(k_vport_one[k].one) != k || k_vport_one[k].attr > DPP_VPORT_ATTR_MAX) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(dpp_vport_one_table_sound(), "the one-attribute table is out of order");
+
+constexpr const DppVportOneAttr &dpp_vport_one_attr(DppVportOne one)
+{
+    return k_vport_one[static_cast<uint32_t>(one)];
+}
+
+/* One attribute setter: the generic attribute set with the value cut to the field. */
+DPP_STATUS dpp_vport_one_set(DPP_PF_INFO_T *pf_info, DppVportOne one, uint32_t value, const DppApiSite &at)
+{
+    const DppVportOneAttr &a = dpp_vport_one_attr(one);
     if (pf_info == nullptr) {
         return vexa_check::point_null(0, false, "VEXA", at.file, at.line, at.func);
     }
-    if (DPP_STATUS rc = dpp_vport_attr_set(pf_info, attr, value & mask)) {
+    if (DPP_STATUS rc = dpp_vport_attr_set(pf_info, a.attr, value & a.mask)) {
         return vexa_check::callee(0, false, "VEXA", rc, at.file, at.line, at.func, "dpp_vport_attr_set");
     }
     return DPP_OK;
 }
 
-/*
- * One attribute getter: the whole entry through attr_get, one field out.
- * line is the success line behind "[%s] slot: %u vport: 0x%04x "; start
- * asks for the start line first; notice puts both at notice level.
- */
-DPP_STATUS dpp_vport_attr_get_one(DPP_PF_INFO_T *pf_info, uint32_t *p_out, uint32_t attr, const char *line,
-                                  bool start, bool notice, const DppApiSite &at)
+/* One attribute getter: the whole entry through the generic get, one field out. */
+DPP_STATUS dpp_vport_one_get(DPP_PF_INFO_T *pf_info, DppVportOne one, uint32_t *p_out, const DppApiSite &at)
 {
+    const DppVportOneAttr &a = dpp_vport_one_attr(one);
     if (pf_info == nullptr || p_out == nullptr) {
         return vexa_check::point_null(0, false, "VEXA", at.file, at.line, at.func);
     }
     unsigned slot = pf_info->slot;
     unsigned vport = pf_info->vport;
-    if (start) {
-        if (notice) {
+    if (a.start) {
+        if (a.notice) {
             VEXA_COMM_TRACE_NOTICE("[%s] slot: %u vport: 0x%04x start.\n", at.func, slot, vport);
         } else {
             VEXA_COMM_PRINT("[%s] slot: %u vport: 0x%04x start.\n", at.func, slot, vport);
@@ -92,12 +160,12 @@ DPP_STATUS dpp_vport_attr_get_one(DPP_PF_INFO_T *pf_info, uint32_t *p_out, uint3
     if (DPP_STATUS rc = dpp_vport_attr_get(pf_info, &entry)) {
         return vexa_check::callee(0, false, "VEXA", rc, at.file, at.line, at.func, "dpp_vport_attr_get");
     }
-    uint32_t value = dpp_vport_attr_load(&entry, attr);
+    uint32_t value = dpp_vport_attr_load(&entry, a.attr);
     *p_out = value;
-    if (notice) {
-        VEXA_COMM_TRACE_NOTICE("[%s] slot: %u vport: 0x%04x %s: %u success.\n", at.func, slot, vport, line, value);
+    if (a.notice) {
+        VEXA_COMM_TRACE_NOTICE("[%s] slot: %u vport: 0x%04x %s: %u success.\n", at.func, slot, vport, a.label, value);
     } else {
-        VEXA_COMM_PRINT("[%s] slot: %u vport: 0x%04x %s: %u success.\n", at.func, slot, vport, line, value);
+        VEXA_COMM_PRINT("[%s] slot: %u vport: 0x%04x %s: %u success.\n", at.func, slot, vport, a.label, value);
     }
     return DPP_OK;
 }
@@ -261,103 +329,94 @@ DPP_STATUS dpp_vport_attr_get(DPP_PF_INFO_T *pf_info, struct crvx_sriov_vport_t 
 
 /* ---- one attribute at a time ---------------------------------------------------------------------------- */
 
-#define DPP_VPORT_ATTR_ID(field) static_cast<uint32_t>(offsetof(crvx_sriov_vport_t, field) / sizeof(uint32_t))
-
 DPP_STATUS dpp_vport_rx_flow_hash_set(DPP_PF_INFO_T *pf_info, uint32_t hash_mode)
 {
-    return dpp_vport_attr_set_one(pf_info, DPP_VPORT_ATTR_ID(rss_hash_factor), hash_mode, 0xFF, DPP_API_HERE);
+    return dpp_vport_one_set(pf_info, DppVportOne::rx_flow_hash, hash_mode, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_vport_hash_funcs_set(DPP_PF_INFO_T *pf_info, uint8_t funcs)
 {
-    return dpp_vport_attr_set_one(pf_info, DPP_VPORT_ATTR_ID(hash_alg), funcs, 0xF, DPP_API_HERE);
+    return dpp_vport_one_set(pf_info, DppVportOne::hash_funcs, funcs, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_vport_egress_meter_en_set(DPP_PF_INFO_T *pf_info, uint8_t enable)
 {
-    return dpp_vport_attr_set_one(pf_info, DPP_VPORT_ATTR_ID(np_egress_meter_enable), enable, 1, DPP_API_HERE);
+    return dpp_vport_one_set(pf_info, DppVportOne::egress_meter_en, enable, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_vport_ingress_meter_en_set(DPP_PF_INFO_T *pf_info, uint8_t enable)
 {
-    return dpp_vport_attr_set_one(pf_info, DPP_VPORT_ATTR_ID(np_ingress_meter_enable), enable, 1, DPP_API_HERE);
+    return dpp_vport_one_set(pf_info, DppVportOne::ingress_meter_en, enable, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_vport_egress_meter_mode_set(DPP_PF_INFO_T *pf_info, uint8_t mode)
 {
-    return dpp_vport_attr_set_one(pf_info, DPP_VPORT_ATTR_ID(np_egress_meter_mode), mode, 1, DPP_API_HERE);
+    return dpp_vport_one_set(pf_info, DppVportOne::egress_meter_mode, mode, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_vport_ingress_meter_mode_set(DPP_PF_INFO_T *pf_info, uint8_t mode)
 {
-    return dpp_vport_attr_set_one(pf_info, DPP_VPORT_ATTR_ID(np_ingress_meter_mode), mode, 1, DPP_API_HERE);
+    return dpp_vport_one_set(pf_info, DppVportOne::ingress_meter_mode, mode, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_vport_virtio_version_set(DPP_PF_INFO_T *pf_info, uint8_t version)
 {
-    return dpp_vport_attr_set_one(pf_info, DPP_VPORT_ATTR_ID(virtio_version), version, 3, DPP_API_HERE);
+    return dpp_vport_one_set(pf_info, DppVportOne::virtio_version, version, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_vport_virtio_en_set(DPP_PF_INFO_T *pf_info, uint8_t enable)
 {
-    return dpp_vport_attr_set_one(pf_info, DPP_VPORT_ATTR_ID(virtio_enable), enable, 1, DPP_API_HERE);
+    return dpp_vport_one_set(pf_info, DppVportOne::virtio_en, enable, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_vport_promisc_en_set(DPP_PF_INFO_T *pf_info, uint8_t enable)
 {
-    return dpp_vport_attr_set_one(pf_info, DPP_VPORT_ATTR_ID(promisc_enable), enable, 1, DPP_API_HERE);
+    return dpp_vport_one_set(pf_info, DppVportOne::promisc_en, enable, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_vport_vlan_offload_en_set(DPP_PF_INFO_T *pf_info, uint8_t enable)
 {
-    return dpp_vport_attr_set_one(pf_info, DPP_VPORT_ATTR_ID(sriov_vlan_offload_enable), enable, 1, DPP_API_HERE);
+    return dpp_vport_one_set(pf_info, DppVportOne::vlan_offload_en, enable, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_vport_business_vlan_offload_en_set(DPP_PF_INFO_T *pf_info, uint8_t enable)
 {
-    return dpp_vport_attr_set_one(pf_info, DPP_VPORT_ATTR_ID(sriov_business_vlan_offload_enable), enable, 1,
-                                  DPP_API_HERE);
+    return dpp_vport_one_set(pf_info, DppVportOne::business_vlan_offload_en, enable, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_vport_rss_en_set(DPP_PF_INFO_T *pf_info, uint8_t enable)
 {
-    return dpp_vport_attr_set_one(pf_info, DPP_VPORT_ATTR_ID(rss_enable), enable, 1, DPP_API_HERE);
+    return dpp_vport_one_set(pf_info, DppVportOne::rss_en, enable, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_vport_rx_flow_hash_get(DPP_PF_INFO_T *pf_info, uint32_t *hash_mode)
 {
-    return dpp_vport_attr_get_one(pf_info, hash_mode, DPP_VPORT_ATTR_ID(rss_hash_factor), "factor", true, false,
-                                  DPP_API_HERE);
+    return dpp_vport_one_get(pf_info, DppVportOne::rx_flow_hash, hash_mode, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_vport_hash_index_get(DPP_PF_INFO_T *pf_info, uint32_t *hash_index)
 {
-    return dpp_vport_attr_get_one(pf_info, hash_index, DPP_VPORT_ATTR_ID(hash_search_index), "hash_search_index",
-                                  true, true, DPP_API_HERE);
+    return dpp_vport_one_get(pf_info, DppVportOne::hash_index, hash_index, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_vport_egress_meter_en_get(DPP_PF_INFO_T *pf_info, uint32_t *enable)
 {
-    return dpp_vport_attr_get_one(pf_info, enable, DPP_VPORT_ATTR_ID(np_egress_meter_enable),
-                                  "egress_meter_enable_status", false, false, DPP_API_HERE);
+    return dpp_vport_one_get(pf_info, DppVportOne::egress_meter_en, enable, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_vport_ingress_meter_en_get(DPP_PF_INFO_T *pf_info, uint32_t *enable)
 {
-    return dpp_vport_attr_get_one(pf_info, enable, DPP_VPORT_ATTR_ID(np_ingress_meter_enable),
-                                  "ingress_meter_enable_status", false, false, DPP_API_HERE);
+    return dpp_vport_one_get(pf_info, DppVportOne::ingress_meter_en, enable, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_vport_egress_meter_mode_get(DPP_PF_INFO_T *pf_info, uint32_t *mode)
 {
-    return dpp_vport_attr_get_one(pf_info, mode, DPP_VPORT_ATTR_ID(np_egress_meter_mode), "egress_meter_mode_status",
-                                  false, false, DPP_API_HERE);
+    return dpp_vport_one_get(pf_info, DppVportOne::egress_meter_mode, mode, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_vport_ingress_meter_mode_get(DPP_PF_INFO_T *pf_info, uint32_t *mode)
 {
-    return dpp_vport_attr_get_one(pf_info, mode, DPP_VPORT_ATTR_ID(np_ingress_meter_mode),
-                                  "ingress_meter_mode_status", false, false, DPP_API_HERE);
+    return dpp_vport_one_get(pf_info, DppVportOne::ingress_meter_mode, mode, DPP_API_HERE);
 }
 
 } // extern "C"

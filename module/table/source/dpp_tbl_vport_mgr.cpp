@@ -6,7 +6,6 @@
 
 #include "dpp_drv_eram.h"
 #include "dpp_drv_plan.h"
-#include "dpp_tbl_uplink.h"
 #include "vexa_comm_libc.h"
 
 extern "C" {
@@ -155,11 +154,6 @@ DPP_STATUS dpp_vport_mgr_init(DPP_PF_INFO_T *pf_info)
         }
         p_lock = p_new;
     }
-    /* the PF's share of the lock of the tables all PFs of the slot change */
-    if (DPP_STATUS rc = dpp_uplink_slot_lock_init(pf_info)) {
-        (void)dpp_vport_mgr_free(p_mgr);
-        return VEXA_ERR_CALLEE(rc, "dpp_uplink_slot_lock_init");
-    }
     return DPP_OK;
 }
 
@@ -172,12 +166,7 @@ DPP_STATUS dpp_vport_mgr_release(DPP_PF_INFO_T *pf_info)
     if (DPP_STATUS rc = DPP_VPORT_MGR_FIND(pf_info, &p_mgr)) {
         return rc;
     }
-    DPP_STATUS first = dpp_uplink_slot_lock_uninit(pf_info);
-    if (first != DPP_OK) {
-        (void)VEXA_ERR_CALLEE(first, "dpp_uplink_slot_lock_uninit");
-    }
-    DPP_STATUS rc = dpp_vport_mgr_free(p_mgr);
-    return first != DPP_OK ? first : rc;
+    return dpp_vport_mgr_free(p_mgr);
 }
 
 DPP_STATUS dpp_vport_table_lock(DPP_PF_INFO_T *pf_info, uint32_t sdt_no, VEXA_MUTEX_T **table_lock)

@@ -4,6 +4,8 @@
  */
 #include "dpp_apt_se.h"
 
+#include <type_traits>
+
 #include "dpp_dtb.h"
 #include "dpp_hash_dtb.h"
 #include "dpp_kernel_init.h"
@@ -39,6 +41,92 @@ bool dpp_apt_hash_mutex_ready(const DPP_DEV_T *dev)
     }
     const DPP_DEV_CFG_T *p_cfg = p_mgr->p_dev_array[dev->device_id];
     return p_cfg != nullptr && p_cfg->hash_mutex_ready[dev->pcie_channel.slot] != 0;
+}
+
+/*
+ * What every plan step checks first, naming its exported caller: the
+ * device, the plan's rows and their count; with pp_se_cfg, also the slot's
+ * search-engine configuration, which it hands back.
+ */
+[[nodiscard]] DPP_STATUS dpp_apt_plan_check(DPP_DEV_T *dev, const void *p_rows, uint32_t num, uint32_t max,
+                                            DPP_SE_CFG **pp_se_cfg, const char *func)
+{
+    if (DPP_STATUS rc = dpp_apt_dev_check(dev, __FILE__, __LINE__, func)) {
+        return rc;
+    }
+    uint32_t dev_id = dev->device_id;
+    if (p_rows == nullptr) {
+        return vexa_check::point_null(dev_id, true, "VEXA", __FILE__, __LINE__, func);
+    }
+    if (DPP_STATUS rc = vexa_check::upper_fast(dev_id, true, num, max, __FILE__, __LINE__, func)) {
+        return rc;
+    }
+    if (pp_se_cfg != nullptr) {
+        *pp_se_cfg = dpp_apt_get_se_cfg(dev);
+        if (*pp_se_cfg == nullptr) {
+            return vexa_check::point_null(dev_id, true, "VEXA", __FILE__, __LINE__, func);
+        }
+    }
+    return DPP_OK;
+}
+
+/* What the plan's table rows of one kind differ in: how many a plan may
+ * hold and where the row keeps its SDT descriptor. */
+template <typename Row>
+struct DppAptPlanRow;
+
+template <>
+struct DppAptPlanRow<DPP_APT_ERAM_TABLE_T> {
+    static constexpr uint32_t max = DPP_APT_ERAM_TBL_NUM_MAX;
+    static const auto &sdt(const DPP_APT_ERAM_TABLE_T &t) { return t.eRamSdt; }
+};
+
+template <>
+struct DppAptPlanRow<DPP_APT_DDR_TABLE_T> {
+    static constexpr uint32_t max = DPP_APT_DDR_TBL_NUM_MAX;
+    static const auto &sdt(const DPP_APT_DDR_TABLE_T &t) { return t.eDdrSdt; }
+};
+
+template <>
+struct DppAptPlanRow<DPP_APT_HASH_TABLE_T> {
+    static constexpr uint32_t max = DPP_APT_HASH_TBL_NUM_MAX;
+    static const auto &sdt(const DPP_APT_HASH_TABLE_T &t) { return t.hashSdt; }
+};
+
+/*
+ * The tables of one kind from the plan: each row's SDT descriptor written,
+ * a hash table's identity given to the slot's search-engine configuration,
+ * and the row kept as the table's callback record.  func is the exported
+ * caller, which every check and failure line names.
+ */
+template <typename Row>
+[[nodiscard]] DPP_STATUS dpp_apt_tbl_res_init(DPP_DEV_T *dev, uint32_t tbl_num, const Row *p_rows, const char *func)
+{
+    constexpr bool is_hash = std::is_same_v<Row, DPP_APT_HASH_TABLE_T>;
+    DPP_SE_CFG *p_se_cfg = nullptr;
+    if (DPP_STATUS rc = dpp_apt_plan_check(dev, p_rows, tbl_num, DppAptPlanRow<Row>::max,
+                                           is_hash ? &p_se_cfg : nullptr, func)) {
+        return rc;
+    }
+    uint32_t dev_id = dev->device_id;
+    for (uint32_t i = 0; i < tbl_num; i++) {
+        const Row &t = p_rows[i];
+        const auto &sdt = DppAptPlanRow<Row>::sdt(t);
+        if (DPP_STATUS rc = dpp_sdt_tbl_write(dev, t.sdtNo, sdt.table_type, &sdt, DPP_SDT_OPER_ADD)) {
+            return vexa_check::callee(dev_id, true, "VEXA", rc, __FILE__, __LINE__, func, "dpp_sdt_tbl_write");
+        }
+        if constexpr (is_hash) {
+            if (DPP_STATUS rc = dpp_hash_tbl_id_info_init(p_se_cfg, sdt.hash_id, sdt.hash_table_id, t.tbl_flag,
+                                                          sdt.hash_table_width, sdt.key_size)) {
+                return vexa_check::callee(dev_id, true, "VEXA", rc, __FILE__, __LINE__, func,
+                                          "dpp_hash_tbl_id_info_init_ex");
+            }
+        }
+        if (DPP_STATUS rc = dpp_apt_set_callback(dev_id, t.sdtNo, sdt.table_type, &t)) {
+            return vexa_check::callee(dev_id, true, "VEXA", rc, __FILE__, __LINE__, func, "dpp_apt_set_callback");
+        }
+    }
+    return DPP_OK;
 }
 
 } // namespace
@@ -162,20 +250,12 @@ DPP_STATUS dpp_apt_hash_global_res_init(DPP_DEV_T *dev)
 
 DPP_STATUS dpp_apt_hash_func_res_init(DPP_DEV_T *dev, uint32_t func_num, const DPP_APT_HASH_FUNC_RES_T *pHashFuncRes)
 {
-    if (DPP_STATUS rc = DPP_APT_DEV_CHECK(dev)) {
+    DPP_SE_CFG *p_se_cfg = nullptr;
+    if (DPP_STATUS rc =
+            dpp_apt_plan_check(dev, pHashFuncRes, func_num, DPP_APT_HASH_FUNC_NUM_MAX, &p_se_cfg, __func__)) {
         return rc;
     }
     uint32_t dev_id = dev->device_id;
-    if (pHashFuncRes == nullptr) {
-        return VEXA_DEV_ERR_POINT_NULL(dev_id);
-    }
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_UPPER(dev_id, func_num, DPP_APT_HASH_FUNC_NUM_MAX)) {
-        return rc;
-    }
-    DPP_SE_CFG *p_se_cfg = dpp_apt_get_se_cfg(dev);
-    if (p_se_cfg == nullptr) {
-        return VEXA_DEV_ERR_POINT_NULL(dev_id);
-    }
     for (uint32_t i = 0; i < func_num; i++) {
         const DPP_APT_HASH_FUNC_RES_T &f = pHashFuncRes[i];
         uint32_t zblk_idx[SE_ZBLK_NUM] = {};
@@ -195,20 +275,12 @@ DPP_STATUS dpp_apt_hash_func_res_init(DPP_DEV_T *dev, uint32_t func_num, const D
 
 DPP_STATUS dpp_apt_hash_bulk_res_init(DPP_DEV_T *dev, uint32_t bulk_num, const DPP_APT_HASH_BULK_RES_T *pBulkRes)
 {
-    if (DPP_STATUS rc = DPP_APT_DEV_CHECK(dev)) {
+    DPP_SE_CFG *p_se_cfg = nullptr;
+    if (DPP_STATUS rc =
+            dpp_apt_plan_check(dev, pBulkRes, bulk_num, DPP_APT_HASH_BULK_NUM_MAX, &p_se_cfg, __func__)) {
         return rc;
     }
     uint32_t dev_id = dev->device_id;
-    if (pBulkRes == nullptr) {
-        return VEXA_DEV_ERR_POINT_NULL(dev_id);
-    }
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_UPPER(dev_id, bulk_num, DPP_APT_HASH_BULK_NUM_MAX)) {
-        return rc;
-    }
-    DPP_SE_CFG *p_se_cfg = dpp_apt_get_se_cfg(dev);
-    if (p_se_cfg == nullptr) {
-        return VEXA_DEV_ERR_POINT_NULL(dev_id);
-    }
     for (uint32_t i = 0; i < bulk_num; i++) {
         const DPP_APT_HASH_BULK_RES_T &b = pBulkRes[i];
         DPP_HASH_DDR_RESC_CFG_T ddr = {};
@@ -226,82 +298,17 @@ DPP_STATUS dpp_apt_hash_bulk_res_init(DPP_DEV_T *dev, uint32_t bulk_num, const D
 
 DPP_STATUS dpp_apt_hash_tbl_res_init(DPP_DEV_T *dev, uint32_t tbl_num, const DPP_APT_HASH_TABLE_T *pHashTbl)
 {
-    if (DPP_STATUS rc = DPP_APT_DEV_CHECK(dev)) {
-        return rc;
-    }
-    uint32_t dev_id = dev->device_id;
-    if (pHashTbl == nullptr) {
-        return VEXA_DEV_ERR_POINT_NULL(dev_id);
-    }
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_UPPER(dev_id, tbl_num, DPP_APT_HASH_TBL_NUM_MAX)) {
-        return rc;
-    }
-    DPP_SE_CFG *p_se_cfg = dpp_apt_get_se_cfg(dev);
-    if (p_se_cfg == nullptr) {
-        return VEXA_DEV_ERR_POINT_NULL(dev_id);
-    }
-    for (uint32_t i = 0; i < tbl_num; i++) {
-        const DPP_APT_HASH_TABLE_T &t = pHashTbl[i];
-        if (DPP_STATUS rc = dpp_sdt_tbl_write(dev, t.sdtNo, t.hashSdt.table_type, &t.hashSdt, DPP_SDT_OPER_ADD)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_sdt_tbl_write");
-        }
-        if (DPP_STATUS rc = dpp_hash_tbl_id_info_init(p_se_cfg, t.hashSdt.hash_id, t.hashSdt.hash_table_id,
-                                                      t.tbl_flag, t.hashSdt.hash_table_width, t.hashSdt.key_size)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_hash_tbl_id_info_init_ex");
-        }
-        if (DPP_STATUS rc = dpp_apt_set_callback(dev_id, t.sdtNo, t.hashSdt.table_type, &t)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_set_callback");
-        }
-    }
-    return DPP_OK;
+    return dpp_apt_tbl_res_init(dev, tbl_num, pHashTbl, __func__);
 }
 
 DPP_STATUS dpp_apt_eram_res_init(DPP_DEV_T *dev, uint32_t tbl_num, const DPP_APT_ERAM_TABLE_T *pEramTbl)
 {
-    if (DPP_STATUS rc = DPP_APT_DEV_CHECK(dev)) {
-        return rc;
-    }
-    uint32_t dev_id = dev->device_id;
-    if (pEramTbl == nullptr) {
-        return VEXA_DEV_ERR_POINT_NULL(dev_id);
-    }
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_UPPER(dev_id, tbl_num, DPP_APT_ERAM_TBL_NUM_MAX)) {
-        return rc;
-    }
-    for (uint32_t i = 0; i < tbl_num; i++) {
-        const DPP_APT_ERAM_TABLE_T &t = pEramTbl[i];
-        if (DPP_STATUS rc = dpp_sdt_tbl_write(dev, t.sdtNo, t.eRamSdt.table_type, &t.eRamSdt, DPP_SDT_OPER_ADD)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_sdt_tbl_write");
-        }
-        if (DPP_STATUS rc = dpp_apt_set_callback(dev_id, t.sdtNo, t.eRamSdt.table_type, &t)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_set_callback");
-        }
-    }
-    return DPP_OK;
+    return dpp_apt_tbl_res_init(dev, tbl_num, pEramTbl, __func__);
 }
 
 DPP_STATUS dpp_apt_ddr_res_init(DPP_DEV_T *dev, uint32_t tbl_num, const DPP_APT_DDR_TABLE_T *pDdrTbl)
 {
-    if (DPP_STATUS rc = DPP_APT_DEV_CHECK(dev)) {
-        return rc;
-    }
-    uint32_t dev_id = dev->device_id;
-    if (pDdrTbl == nullptr) {
-        return VEXA_DEV_ERR_POINT_NULL(dev_id);
-    }
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_UPPER(dev_id, tbl_num, DPP_APT_DDR_TBL_NUM_MAX)) {
-        return rc;
-    }
-    for (uint32_t i = 0; i < tbl_num; i++) {
-        const DPP_APT_DDR_TABLE_T &t = pDdrTbl[i];
-        if (DPP_STATUS rc = dpp_sdt_tbl_write(dev, t.sdtNo, t.eDdrSdt.table_type, &t.eDdrSdt, DPP_SDT_OPER_ADD)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_sdt_tbl_write");
-        }
-        if (DPP_STATUS rc = dpp_apt_set_callback(dev_id, t.sdtNo, t.eDdrSdt.table_type, &t)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_apt_set_callback");
-        }
-    }
-    return DPP_OK;
+    return dpp_apt_tbl_res_init(dev, tbl_num, pDdrTbl, __func__);
 }
 
 DPP_STATUS dpp_apt_hash_global_res_uninit(DPP_DEV_T *dev)
@@ -347,20 +354,12 @@ DPP_STATUS dpp_apt_sdt_res_deinit(DPP_DEV_T *dev, uint32_t sdt_no)
 DPP_STATUS dpp_apt_hash_func_flush_hardware_all(DPP_DEV_T *dev, uint32_t func_num,
                                                 const DPP_APT_HASH_FUNC_RES_T *pHashFuncRes, uint32_t queue_id)
 {
-    if (DPP_STATUS rc = DPP_APT_DEV_CHECK(dev)) {
+    DPP_SE_CFG *p_se_cfg = nullptr;
+    if (DPP_STATUS rc =
+            dpp_apt_plan_check(dev, pHashFuncRes, func_num, DPP_APT_HASH_FUNC_NUM_MAX, &p_se_cfg, __func__)) {
         return rc;
     }
     uint32_t dev_id = dev->device_id;
-    if (pHashFuncRes == nullptr) {
-        return VEXA_DEV_ERR_POINT_NULL(dev_id);
-    }
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_UPPER(dev_id, func_num, DPP_APT_HASH_FUNC_NUM_MAX)) {
-        return rc;
-    }
-    DPP_SE_CFG *p_se_cfg = dpp_apt_get_se_cfg(dev);
-    if (p_se_cfg == nullptr) {
-        return VEXA_DEV_ERR_POINT_NULL(dev_id);
-    }
     for (uint32_t i = 0; i < func_num; i++) {
         if (DPP_STATUS rc = dpp_dtb_zcam_space_clr(dev, p_se_cfg, queue_id, pHashFuncRes[i].func_id)) {
             return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_zcam_space_clr");
