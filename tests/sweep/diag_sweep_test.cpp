@@ -113,7 +113,8 @@ enum class K {
     vqm_vfid,     // 16 bits
     map_port,     // 32 bits, port of the DSCP / user-priority maps
     dscp_id,      // 32 bits
-    up_id,        // 32 bits
+    up_id,        // 32 bits, user priority naming a map entry
+    up_value,     // 32 bits, user priority stored in a DSCP map entry
     vhca_id,      // 32 bits, entry of the vhca table
     vhca_id16,    // 16 bits, the RDMA entry's vhca id
     stat_index,   // 32 bits, counter index
@@ -168,6 +169,7 @@ uint32_t benign(K k, size_t pos)
     case K::map_port: return 1;
     case K::dscp_id: return 10;
     case K::up_id: return 3;
+    case K::up_value: return 3;
     case K::vhca_id: return 7;
     case K::vhca_id16: return 7;
     case K::stat_index: return 5;
@@ -207,6 +209,7 @@ std::vector<uint32_t> hostile(K k)
     case K::map_port: depth(depth_of(DPP_SDT_DSCP_TO_UP) / 64); break;
     case K::dscp_id: v.insert(v.end(), {63, 64, 65, 1024}); break;
     case K::up_id: v.insert(v.end(), {7, 8, 9, 128}); break;
+    case K::up_value: v.insert(v.end(), {7, 8}); break;
     case K::vhca_id: depth(depth_of(DPP_SDT_VHCA)); break;
     case K::vhca_id16: depth(depth_of(DPP_SDT_VHCA)); break;
     case K::stat_index:
@@ -224,6 +227,37 @@ std::vector<uint32_t> hostile(K k)
     default: break;
     }
     return v;
+}
+
+// Whether a value (as the command receives it, narrowed) names something
+// that exists: a registered slot or PF (or a VF of one), an entry inside
+// its table, an attribute the entry has.  A line with a value outside its
+// kind's domain must be refused before it writes a table.  Kinds that are
+// stored as given (values, MAC bytes, queue ids) have no domain here.
+bool in_domain(K k, uint32_t v)
+{
+    uint32_t w = width_of(k);
+    uint32_t n = w == 1 ? (v & 0xFFu) : w == 2 ? (v & 0xFFFFu) : v;
+    switch (k) {
+    case K::slot: return n < kSlots;
+    case K::vport: {
+        uint32_t pf = n & 0x7700u;   // the PF of a VF, or the PF itself
+        return (pf == 0x0000 || pf == kVport) && (n & 0x8000u) == 0;
+    }
+    case K::uplink_port: return n < depth_of(DPP_SDT_UPLINK_PHY_PORT);
+    case K::lag_id: return n < depth_of(DPP_SDT_LAG);
+    case K::vport_attr: return n <= 44;
+    case K::uplink_attr: return n <= 20;
+    case K::vlan_attr: return n <= 7;
+    case K::vlan_id: return n <= 4095;
+    case K::vlan_group: return n < depth_of(DPP_SDT_VLAN_FILTER) / 2048;
+    case K::map_port: return n < depth_of(DPP_SDT_DSCP_TO_UP) / 64;
+    case K::dscp_id: return n < 64;
+    case K::up_id: return n < depth_of(DPP_SDT_UP_TO_TC) / (depth_of(DPP_SDT_DSCP_TO_UP) / 64);
+    case K::vhca_id: return n < depth_of(DPP_SDT_VHCA);
+    case K::smmu_base: return n <= DPP_SE_ERAM_ROW_MAX;
+    default: return true;
+    }
 }
 
 // ---- the table --------------------------------------------------------------------------------------
@@ -372,7 +406,7 @@ const std::vector<Row> &sweep_rows()
         ROW(diag_dpp_lag_group_member_add, sv({K::lag_id, K::uplink_port}), {kLagT}),
         ROW(diag_dpp_lag_group_member_del, sv({K::lag_id, K::uplink_port}), {kLagT}),
         ROW(diag_dpp_lag_table_prt, sv({K::lag_id}), {}),
-        ROW(diag_dpp_tm_pport_dscp_map_table_set, sv({K::map_port, K::dscp_id, K::up_id}), {kDscpT}),
+        ROW(diag_dpp_tm_pport_dscp_map_table_set, sv({K::map_port, K::dscp_id, K::up_value}), {kDscpT}),
         ROW(diag_dpp_tm_pport_dscp_map_table_del, sv({K::map_port, K::dscp_id}), {kDscpT}),
         ROW(diag_dpp_tm_pport_dscp_map_table_prt, sv({K::map_port, K::dscp_id}), {}),
         ROW(diag_dpp_tm_pport_up_map_table_set, sv({K::map_port, K::up_id, K::value}), {kUpT}),
@@ -562,13 +596,22 @@ protected:
         for (size_t i = 0; i < row.args.size(); i++) {
             base.push_back(benign(row.args[i], i));
         }
+        size_t writes_before = table_writes();
         run(line_of(row.name, base));
+        if (!row.writes.empty()) {
+            EXPECT_GT(table_writes(), writes_before) << line_of(row.name, base) << ": the benign line wrote nothing";
+        }
         check(row, "benign");
         for (size_t i = 0; i < row.args.size(); i++) {
             for (uint32_t h : hostile(row.args[i])) {
                 std::vector<uint32_t> a = base;
                 a[i] = h;
+                size_t before = table_writes();
                 run(line_of(row.name, a));
+                if (!in_domain(row.args[i], h)) {
+                    EXPECT_EQ(table_writes(), before) << line_of(row.name, a) << ": argument " << i
+                                                      << " names nothing, yet a table was written";
+                }
             }
             check(row, strf("argument %zu", i));
         }
@@ -600,6 +643,20 @@ protected:
     std::array<bool, kSlots> zcam_written_{true, true};
     std::array<size_t, kSlots> mirror_size_{};
     size_t audits_ = 0;
+
+    // Table writes so far: DTB down jobs since the last check and indirect
+    // eRAM commands, on every slot.
+    size_t table_writes() const
+    {
+        size_t n = 0;
+        for (uint16_t slot = 0; slot < kSlots; slot++) {
+            for (const np_emu::DtbJob &j : bed().dtb_jobs(slot)) {
+                n += j.up ? 0 : 1;
+            }
+            n += bed().smmu0_commands(slot);
+        }
+        return n;
+    }
 
     // Both slots audited once more, whatever the last lines wrote.
     void final_audit()
