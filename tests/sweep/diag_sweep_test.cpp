@@ -42,6 +42,7 @@
 #include "dpp_tbl_diag_se.h"
 #include "dpp_tbl_diag_stat.h"
 #include "dpp_tbl_diag_vport.h"
+#include "dpp_tbl_rss.h"
 #include "dpp_tbl_stat.h"
 #include "np_emu_hash.h"
 #include "np_test_bed.h"
@@ -58,6 +59,10 @@ constexpr uint16_t kUnregSlot = 2;         // no adapter there
 constexpr uint16_t kUnregPf = 0x0200;      // PF 2 of slot 0: no PCI function, never registered
 constexpr uint16_t kVfOfUnregPf = 0x0A05;  // its VF 5
 constexpr uint16_t kVfOfRegPf = 0x0905;    // VF 5 of PF 1
+constexpr uint16_t kEp4Pf = 0x4000;        // PF 0 of endpoint 4 of slot 0, registered
+// VFs of that PF: VF 128 has the function index of PF 0x0000, VF 192 the
+// first index past the PFs'
+constexpr uint16_t kEp4VfOnPf = 0x4880, kEp4VfPastPfs = 0x48C0;
 
 // ---- what the module's plan says about its tables ---------------------------------------------
 const DPP_APT_ERAM_TABLE_T *eram_plan(uint32_t sdt)
@@ -97,6 +102,7 @@ int table_of_row(uint32_t row)
 enum class K {
     slot,         // 16 bits
     vport,        // 16 bits
+    dev_vport,    // 16 bits, a vport that only picks the PF's device (raw eRAM access)
     mac,          // 8 bits, one byte of a unicast MAC
     mc_mac,       // 8 bits, the first byte of a multicast MAC
     uplink_port,  // 8 bits, entry of the uplink port table
@@ -130,6 +136,7 @@ uint32_t width_of(K k)
     switch (k) {
     case K::slot:
     case K::vport:
+    case K::dev_vport:
     case K::vlan_id:
     case K::qid:
     case K::vqm_vfid:
@@ -152,6 +159,7 @@ uint32_t benign(K k, size_t pos)
     switch (k) {
     case K::slot: return kSlot;
     case K::vport: return kVport;
+    case K::dev_vport: return kVport;
     case K::mac: return kMac[(pos - 2) % 6];
     case K::mc_mac: return 0x01;
     case K::uplink_port: return 1;
@@ -195,7 +203,9 @@ std::vector<uint32_t> hostile(K k)
     switch (k) {
     case K::slot: v.insert(v.end(), {kOtherSlot, kUnregSlot, 63, 64, 0x10000}); break;
     case K::vport:
-        v.insert(v.end(), {kUnregPf, kVfOfUnregPf, kVfOfRegPf, 0x08FF, 0x7700, 0x7F00, 0x10000u + kVport});
+    case K::dev_vport:
+        v.insert(v.end(), {kUnregPf, kVfOfUnregPf, kVfOfRegPf, 0x08FF, kEp4Pf, kEp4VfOnPf, kEp4VfPastPfs, 0x7700,
+                           0x7F00, 0x10000u + kVport});
         break;
     case K::uplink_port: depth(depth_of(DPP_SDT_UPLINK_PHY_PORT)); break;
     case K::lag_id: depth(depth_of(DPP_SDT_LAG)); break;
@@ -242,7 +252,13 @@ bool in_domain(K k, uint32_t v)
     case K::slot: return n < kSlots;
     case K::vport: {
         uint32_t pf = n & 0x7700u;   // the PF of a VF, or the PF itself
-        return (pf == 0x0000 || pf == kVport) && (n & 0x8000u) == 0;
+        // a VF's function index (endpoint x 256 + VF number) lies below the PFs' (0x480)
+        bool vf_index_ok = (n & 0x800u) == 0 || ((((n >> 12) & 7u) << 8) | (n & 0xFFu)) < 0x480u;
+        return (pf == 0x0000 || pf == kVport || pf == kEp4Pf) && (n & 0x8000u) == 0 && vf_index_ok;
+    }
+    case K::dev_vport: {
+        uint32_t pf = n & 0x7700u;
+        return pf == 0x0000 || pf == kVport || pf == kEp4Pf;
     }
     case K::uplink_port: return n < depth_of(DPP_SDT_UPLINK_PHY_PORT);
     case K::lag_id: return n < depth_of(DPP_SDT_LAG);
@@ -283,6 +299,12 @@ std::vector<K> sv(std::initializer_list<K> rest)
     v.insert(v.end(), rest);
     return v;
 }
+std::vector<K> dv(std::initializer_list<K> rest)
+{
+    std::vector<K> v = {K::slot, K::dev_vport};
+    v.insert(v.end(), rest);
+    return v;
+}
 const std::vector<K> kMac = {K::mac, K::mac, K::mac, K::mac, K::mac, K::mac};
 const std::vector<K> kMcMac = {K::mc_mac, K::mac, K::mac, K::mac, K::mac, K::mac};
 std::vector<K> sv_mac(const std::vector<K> &mac, std::initializer_list<K> rest = {})
@@ -303,10 +325,10 @@ const std::vector<Row> &sweep_rows()
 {
     static const std::vector<Row> rows = {
         ROW(diag_dpp_sdt_tbl_prt, {K::sdt_no}, {}),
-        ROW(diag_dpp_se_smmu0_wr64, sv({K::smmu_base, K::smmu_index, K::value, K::value}), {}),
-        ROW(diag_dpp_se_smmu0_rd64, sv({K::smmu_base, K::smmu_index}), {}),
-        ROW(diag_dpp_se_smmu0_wr128, sv({K::smmu_base, K::smmu_index, K::value, K::value, K::value, K::value}), {}),
-        ROW(diag_dpp_se_smmu0_rd128, sv({K::smmu_base, K::smmu_index}), {}),
+        ROW(diag_dpp_se_smmu0_wr64, dv({K::smmu_base, K::smmu_index, K::value, K::value}), {}),
+        ROW(diag_dpp_se_smmu0_rd64, dv({K::smmu_base, K::smmu_index}), {}),
+        ROW(diag_dpp_se_smmu0_wr128, dv({K::smmu_base, K::smmu_index, K::value, K::value, K::value, K::value}), {}),
+        ROW(diag_dpp_se_smmu0_rd128, dv({K::smmu_base, K::smmu_index}), {}),
         ROW(diag_dpp_vport_mac_add, sv_mac(kMac), {}),
         ROW(diag_dpp_vport_mac_del, sv_mac(kMac), {}),
         ROW(diag_dpp_vport_mac_flush_online, kSV, {}),
@@ -467,6 +489,111 @@ protected:
     {
     }
 
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(add_pf(kSlot, 4, 0).registered);
+        guard_ = guard_rows();
+        bed().clear_dtb_jobs(kSlot);
+        bed().clear_events();
+        vxp_user_log_clear();
+    }
+
+    // The eRAM rows that hold PF 0x0000 of slot 0 alone (function index
+    // 0x480, PF index 0): its vport and VLAN-offload entries, its RSS
+    // slots, its VLAN filter entry of every group, its broadcast and
+    // promiscuous bitmaps.  No line naming another function may change them.
+    // An entry as it lies in eRAM: its row and its bytes there (a 64-bit
+    // entry with an even index is bytes 8..15, with an odd one bytes 0..7).
+    struct Entry {
+        uint32_t sdt;
+        uint32_t index;
+        uint32_t row;
+        uint32_t first;
+        uint32_t len;
+    };
+    static Entry entry_of(uint32_t sdt, uint32_t index)
+    {
+        const DPP_APT_ERAM_TABLE_T *t = eram_plan(sdt);
+        if (t->opr_mode == 1) {
+            return {sdt, index, t->eRamSdt.eram_base_addr + index / 2, (index % 2) != 0 ? 0u : 8u, 8};
+        }
+        return {sdt, index, t->eRamSdt.eram_base_addr + index, 0, 16};
+    }
+
+    static std::vector<Entry> guard_rows()
+    {
+        constexpr uint32_t vqm = 0x480;
+        std::vector<Entry> rows = {entry_of(DPP_SDT_VPORT, vqm), entry_of(DPP_SDT_VQM_VFID_VLAN, vqm)};
+        for (uint32_t g = 0; g < depth_of(DPP_SDT_VLAN_FILTER) / 2048; g++) {
+            rows.push_back(entry_of(DPP_SDT_VLAN_FILTER, g * 2048 + vqm));
+        }
+        for (uint32_t k = 0; k < DPP_RSS_ENTRY_NUM; k++) {
+            rows.push_back(entry_of(DPP_SDT_RSS_TO_VQID, dpp_rss_entry_base(vqm) + k));
+        }
+        for (uint32_t sdt : {DPP_SDT_BC, DPP_SDT_UC_PROMISC, DPP_SDT_MC_PROMISC}) {
+            for (uint32_t k = 0; k < 4; k++) {
+                rows.push_back(entry_of(sdt, k));
+            }
+        }
+        return rows;
+    }
+
+    // The guarded entry an eRAM write command of the adapter's job log
+    // reaches, or null: "eRAM 128-bit addr A row R" writes a whole row,
+    // "eRAM 64-bit ... row R half H" the half H (bytes 0..7 for H = 1).
+    const Entry *guarded_by(const std::string &c) const
+    {
+        size_t r = c.find(" row 0x");
+        if (c.find("eRAM ") == std::string::npos || r == std::string::npos) {
+            return nullptr;
+        }
+        uint32_t row = static_cast<uint32_t>(std::stoul(c.substr(r + 7), nullptr, 16));
+        size_t h = c.find(" half ");
+        int half = h == std::string::npos ? -1 : std::stoi(c.substr(h + 6));
+        for (const Entry &e : guard_) {
+            if (e.row != row) {
+                continue;
+            }
+            if (half < 0 || e.len == 16 || (half == 1) == (e.first == 0)) {
+                return &e;
+            }
+        }
+        return nullptr;
+    }
+
+    // A line of a row; unless it names PF 0x0000 of slot 0 (or one of its
+    // VFs), it writes none of that PF's entries.
+    void run_line(const Row &row, const std::vector<uint32_t> &args)
+    {
+        bool names_pf0 = true;
+        for (size_t i = 0; i < row.args.size() && i < args.size(); i++) {
+            if (row.args[i] == K::slot && (args[i] & 0xFFFFu) != kSlot) {
+                names_pf0 = false;
+            }
+            if ((row.args[i] == K::vport || row.args[i] == K::dev_vport) && (args[i] & 0x7700u) != 0) {
+                names_pf0 = false;
+            }
+        }
+        size_t jobs = bed().dtb_jobs(kSlot).size();
+        run(line_of(row.name, args));
+        if (names_pf0) {
+            return;
+        }
+        std::vector<np_emu::DtbJob> all = bed().dtb_jobs(kSlot);
+        for (size_t k = jobs; k < all.size(); k++) {
+            for (const std::string &c : all[k].commands) {
+                if (const Entry *e = all[k].up ? nullptr : guarded_by(c)) {
+                    ADD_FAILURE() << line_of(row.name, args) << ": wrote entry 0x" << std::hex << e->index
+                                  << std::dec << " of table " << e->sdt << ", PF 0x0000's: " << c;
+                }
+            }
+        }
+    }
+
     void run(const std::string &line)
     {
         std::vector<char> buf(line.begin(), line.end());
@@ -597,7 +724,7 @@ protected:
             base.push_back(benign(row.args[i], i));
         }
         size_t writes_before = table_writes();
-        run(line_of(row.name, base));
+        run_line(row, base);
         if (!row.writes.empty()) {
             EXPECT_GT(table_writes(), writes_before) << line_of(row.name, base) << ": the benign line wrote nothing";
         }
@@ -607,7 +734,7 @@ protected:
                 std::vector<uint32_t> a = base;
                 a[i] = h;
                 size_t before = table_writes();
-                run(line_of(row.name, a));
+                run_line(row, a);
                 if (!in_domain(row.args[i], h)) {
                     EXPECT_EQ(table_writes(), before) << line_of(row.name, a) << ": argument " << i
                                                       << " names nothing, yet a table was written";
@@ -615,15 +742,15 @@ protected:
             }
             check(row, strf("argument %zu", i));
         }
-        run(line_of(row.name, std::vector<uint32_t>(row.args.size(), 0)));
-        run(line_of(row.name, std::vector<uint32_t>(row.args.size(), 0xFFFFFFFFu)));
+        run_line(row, std::vector<uint32_t>(row.args.size(), 0));
+        run_line(row, std::vector<uint32_t>(row.args.size(), 0xFFFFFFFFu));
         check(row, "all 0, all 0xFFFFFFFF");
         if (!base.empty()) {
             // the missing arguments read as 0, the extra one is not passed on
-            run(line_of(row.name, std::vector<uint32_t>(base.begin(), base.end() - 1)));
+            run_line(row, std::vector<uint32_t>(base.begin(), base.end() - 1));
             std::vector<uint32_t> more = base;
             more.push_back(0xFFFFFFFFu);
-            run(line_of(row.name, more));
+            run_line(row, more);
             check(row, "one argument too few, one too many");
         }
         check(row, "the row's lines", true);
@@ -640,6 +767,7 @@ protected:
         vxp_user_log_clear();
     }
 
+    std::vector<Entry> guard_;
     std::array<bool, kSlots> zcam_written_{true, true};
     std::array<size_t, kSlots> mirror_size_{};
     size_t audits_ = 0;
@@ -738,7 +866,7 @@ TEST_F(DiagSweep, StoredHostileAttributesStayInsideTheTables)
             for (size_t i = 0; i < row.args.size(); i++) {
                 base.push_back(benign(row.args[i], i));
             }
-            run(line_of(row.name, base));
+            run_line(row, base);
             Row any = row;
             any.writes.insert(kVportT);   // the attribute set above
             check(any, strf("after attribute %u set to 0xFFFFFFFF", attr));
