@@ -565,8 +565,24 @@ protected:
         return nullptr;
     }
 
+    // PF 0x0000's hash entries as the NP finds them (set up by prepare(),
+    // hash search index 2): its unicast MAC, the four groups of its
+    // multicast MAC and its RDMA entry.
+    std::vector<np_emu::HashHit> pf0_hash_entries() const
+    {
+        np_emu::HashVerifier v(bed(), kSlot, 0);
+        std::vector<np_emu::HashHit> out;
+        out.push_back(v.lookup({1, 2, 8, 0}, {0, 0, 0x02, 0xaa, 0, 0, 0, 1}));
+        for (uint8_t g = 0; g < 4; g++) {
+            out.push_back(v.lookup({2, 14, 8, 2}, {0, g, 0x01, 0, 0x5e, 0, 0, 1}));
+        }
+        out.push_back(v.lookup({1, 28, 8, 0}, {0, 0, 0x02, 0xbb, 0, 0, 0, 1}));
+        return out;
+    }
+
     // A line of a row; unless it names PF 0x0000 of slot 0 (or one of its
-    // VFs), it writes none of that PF's entries.
+    // VFs), it writes none of that PF's eRAM entries and leaves its hash
+    // entries as they were.
     void run_line(const Row &row, const std::vector<uint32_t> &args)
     {
         bool names_pf0 = true;
@@ -578,10 +594,22 @@ protected:
                 names_pf0 = false;
             }
         }
+        std::string name = row.name;
+        bool hash_row = name.find("mac") != std::string::npos || name.find("rdma") != std::string::npos;
+        std::vector<np_emu::HashHit> hash_before = hash_row && !names_pf0 ? pf0_hash_entries()
+                                                                           : std::vector<np_emu::HashHit>{};
         size_t jobs = bed().dtb_jobs(kSlot).size();
         run(line_of(row.name, args));
         if (names_pf0) {
             return;
+        }
+        if (hash_row) {
+            std::vector<np_emu::HashHit> hash_after = pf0_hash_entries();
+            for (size_t k = 0; k < hash_after.size(); k++) {
+                EXPECT_EQ(hash_after[k].hit, hash_before[k].hit) << line_of(row.name, args) << ": PF 0x0000's hash entry " << k;
+                EXPECT_EQ(hash_after[k].result, hash_before[k].result)
+                    << line_of(row.name, args) << ": PF 0x0000's hash entry " << k;
+            }
         }
         std::vector<np_emu::DtbJob> all = bed().dtb_jobs(kSlot);
         for (size_t k = jobs; k < all.size(); k++) {
@@ -719,6 +747,9 @@ protected:
         setup.writes.insert(kVportT);
         // (the set-up's own ZCAM writes are audited with the row's, or at the end)
         check(setup, "set-up", false, false);
+        for (const np_emu::HashHit &h : pf0_hash_entries()) {
+            EXPECT_TRUE(h.hit) << row.name << ": the set-up left PF 0x0000 without one of its hash entries";
+        }
         std::vector<uint32_t> base;
         for (size_t i = 0; i < row.args.size(); i++) {
             base.push_back(benign(row.args[i], i));
