@@ -1,19 +1,30 @@
 // Every diagnostic command of the shell run through dpp_cmd_exec with
-// hostile arguments, on a loaded module with two PFs of slot 0 registered.
+// hostile arguments, on a loaded module with PFs registered: PFs 0 and 1 of
+// slots 0 and 1, and PF 0 of endpoint 4 of slot 0.  DTB completions come
+// with the adapter's own timing.
 //
 // The table below is the test: one row per diag_dpp_* command, naming the
 // kind of each argument and the eRAM tables (SDT numbers) the command may
 // write.  From a row the sweep builds its argument vectors: the benign line
 // first, then, one position at a time, every hostile value of that
 // position's kind (0, the largest value of the narrowed type, 0xFFFFFFFF,
-// an unregistered slot or vport, a VF of an unregistered PF, indexes at and
-// beyond the table's depth taken from the module's plan), then every
-// argument 0 and every argument 0xFFFFFFFF, and lines with one argument too
-// few, one too many and thirteen.  After each row:
+// an unregistered slot or PF, a VF of an unregistered PF, VFs whose function
+// index falls on a PF's or past the PFs', indexes at and beyond the table's
+// depth taken from the module's plan), then every argument 0 and every
+// argument 0xFFFFFFFF, and lines with one argument too few (the missing one
+// reads as 0), one too many (not passed on) and thirteen (refused before
+// anything runs).
+//
+// Checked for every line:
+//   - a line whose argument names nothing (no such slot, PF, entry or
+//     attribute) writes no table;
+//   - a line that does not name PF 0x0000 of slot 0 writes none of that
+//     PF's eRAM entries and leaves its hash entries as the NP finds them.
+// After each batch of lines:
 //   - the emulated adapter's violation list is empty;
 //   - every eRAM row a DTB job wrote lies in a table the row may write;
-//   - the hash audit of slot 0 is clean, with the module's mirror as the
-//     list of entries the ZCAM must hold.
+//   - the hash audit of each slot is clean, with the module's mirror as the
+//     list of entries the ZCAM must hold (run when the ZCAM was written).
 // At the end every registered PF unregisters with success; the fixture then
 // unloads the module and checks the allocation counter, the socket buffers
 // and the adapter's teardown report.
@@ -484,8 +495,7 @@ protected:
         : Fixture({.load = Load::module,
                    .slots = kSlots,
                    .pfs = 2,
-                   .register_vports = true,
-                   .timing = np_emu::DtbTiming{np_emu::DtbTiming::Mode::immediate, 0}})
+                   .register_vports = true})
     {
     }
 
