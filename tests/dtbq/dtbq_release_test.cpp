@@ -93,8 +93,9 @@ TEST_F(Dtbq, ReleaseRefusedByTheFirmwareTouchesNothing)
     tear_down(p, b);
 }
 
-// The firmware gives the queue back at once, but an element still in
-// flight keeps the bookkeeping: the free fails and is retried later.
+// An element the NP never finishes: after its wait the release still gives
+// the queue back to the firmware, but the bookkeeping stays: the free fails
+// and is retried later.
 TEST_F(Dtbq, ReleaseWithAnElementInFlightFailsToFreeTheBookkeeping)
 {
     Pf &p = add_pf(0, 0, 0);
@@ -118,6 +119,29 @@ TEST_F(Dtbq, ReleaseWithAnElementInFlightFailsToFreeTheBookkeeping)
     bed().dtb_release(0, b.q, 1);
     EXPECT_EQ(bed().dtb_pending(0, b.q), 0u);
     EXPECT_EQ(dpp_dtb_queue_id_free(&p.dev, b.q), DPP_OK);
+    EXPECT_EQ(dpp_dtb_queue_dma_mem_release(&p.dev, b.q), DPP_OK);
+}
+
+// An element kicked and never waited for (what the performance switches
+// do) is still the NP's for a few microseconds: the release waits for it
+// instead of failing, and the queue goes as a whole.
+TEST_F(Dtbq, ReleaseWaitsForAnElementTheNpIsStillWorkingOn)
+{
+    Pf &p = add_pf(0, 0, 0);
+    BroughtUp b = bring_up(p, 0x0000);
+    ASSERT_EQ(dpp_dtb_dump_sdt_addr_set(&p.dev, b.q, 4, 0x1000, 0x2000, 0x40), DPP_OK);
+    bed().set_dtb_queue_timing(0, b.q, 0, {Mode::latency, 300});
+    auto words = as_words(eram64_cmd(0x11, 0x22));
+    uint32_t e = 99;
+    ASSERT_EQ(dpp_dtb_tab_down_info_set(&p.dev, b.q, 0, 4, words.data(), &e), DPP_OK);
+    ASSERT_EQ(bed().dtb_pending(0, b.q), 1u);
+
+    fresh();
+    EXPECT_EQ(dpp_dtb_queue_release(&p.dev, DPP_DTB_QUEUE_NAME, b.q), DPP_OK);
+    EXPECT_EQ(bed().dtb_pending(0, b.q), 0u);
+    EXPECT_FALSE(bed().dtb_queue(0, b.q).granted);
+    EXPECT_EQ(dpp_dtb_mgr_get(0, 0)->queue_info[b.q].init_flag, 0u);
+    EXPECT_TRUE(np_log_contains("dpp_dtb_queue_release:slot 0 name pf queue_id 0\n"));
     EXPECT_EQ(dpp_dtb_queue_dma_mem_release(&p.dev, b.q), DPP_OK);
 }
 

@@ -10,6 +10,9 @@
 #include "dpp_np_api.h"
 #include "dpp_np_host.h"
 #include "np_emu.h"
+#include "vexa_comm_print.h"
+#include "dpp_tbl_uplink.h"
+#include "dpp_tbl_vport.h"
 
 namespace np_fuzz {
 
@@ -25,13 +28,32 @@ struct Loaded {
 
 inline Loaded *g_loaded = nullptr;
 
+/* Whatever a line did, the registered PFs keep what their unregistration
+ * needs: their managers and the slot's shared lock. */
+inline void check_registered(const char *what)
+{
+    for (auto &p : g_loaded->pfs) {
+        VEXA_MUTEX_T *p_lock = nullptr;
+        if (dpp_uplink_slot_lock_get(&p.info, &p_lock) != DPP_OK ||
+            g_vport_mgr[p.info.slot][dpp_vport_channel_id(p.info.vport)].mc_table.mc_info == nullptr) {
+            std::fprintf(stderr, "fuzz: the %s took away what PF 0x%04x needs to unregister\n", what,
+                         p.info.vport);
+            std::abort();
+        }
+    }
+}
+
 inline void unload()
 {
     Loaded *l = g_loaded;
     g_loaded = nullptr;
+    /* so a failing unload says why, whatever the lines switched off */
+    vexa_comm_set_print_en(1);
+    vexa_comm_set_print_level(7);
+    vxp_user_log_echo(1);
     for (auto it = l->pfs.rbegin(); it != l->pfs.rend(); ++it) {
-        if (dpp_vport_unregister(&it->info) != DPP_NP_RC_OK) {
-            std::fprintf(stderr, "fuzz: unregistration failed\n");
+        if (DPP_STATUS rc = dpp_vport_unregister(&it->info)) {
+            std::fprintf(stderr, "fuzz: unregistration of PF 0x%04x failed: 0x%x\n", it->info.vport, rc);
             std::abort();
         }
     }

@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::fprintf(stderr, "fuzz: %u replies to one message (net_admin %d)\n", g_replies, net_admin);
         std::abort();
     }
+    np_fuzz::check_registered("message");
     vxp_user_log_clear();
     return 0;
 }

@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                      static_cast<int>(g_vexa_malloc_num - malloc_start));
         std::abort();
     }
+    np_fuzz::check_registered("line");
     vxp_user_log_clear();
     return 0;
 }

@@ -272,8 +272,9 @@ extern const uint32_t hardware_ep_id[DPP_DTB_HARDWARE_EP_ID_NUM];
  */
 [[nodiscard]] DPP_STATUS dpp_dtb_queue_requst(DPP_DEV_T *dev, const char *p_name, uint32_t vport,
                                               uint32_t *p_queue_id);
-/* Give the queue back to the firmware, then destroy its registry and free
- * its bookkeeping (0xd0a while elements are in flight). */
+/* Wait (bounded) for the elements the NP still owns, give the queue back
+ * to the firmware, then destroy its registry and free its bookkeeping
+ * (0xd0a while elements are still in flight). */
 [[nodiscard]] DPP_STATUS dpp_dtb_queue_release(DPP_DEV_T *dev, const char *p_name, uint32_t queue_id);
 [[nodiscard]] DPP_STATUS dpp_dtb_queue_down_table_addr_set(DPP_DEV_T *dev, uint32_t queue_id, uint64_t phy_addr,
                                                            uint64_t vir_addr);

@@ -92,6 +92,31 @@ DPP_STATUS dpp_dtb_queue_requst(DPP_DEV_T *dev, const char *p_name, uint32_t vpo
     return DPP_OK;
 }
 
+namespace {
+
+/* An element the NP still owns is finished within microseconds; the
+ * release gives it this long (the DTB time-out switches, which the shell
+ * may set to anything, do not bound it). */
+constexpr uint32_t kDtbQueueIdlePollUs = 10;
+constexpr uint32_t kDtbQueueIdlePolls = 10000;
+
+/* Waits until the NP reports every element of the queue free, or the
+ * bound above passes; what the queue's free count then says is left to
+ * the bookkeeping free, which refuses a busy queue. */
+void dpp_dtb_queue_idle_wait(DPP_DEV_T *dev, uint32_t queue_id)
+{
+    for (uint32_t poll = 0; poll < kDtbQueueIdlePolls; poll++) {
+        uint32_t unused = 0;
+        if (dpp_dtb_queue_unused_item_num_get(dev, queue_id, &unused) != DPP_OK ||
+            unused >= DPP_DTB_QUEUE_ITEM_NUM_MAX) {
+            return;
+        }
+        vexa_comm_udelay(kDtbQueueIdlePollUs);
+    }
+}
+
+} // namespace
+
 DPP_STATUS dpp_dtb_queue_release(DPP_DEV_T *dev, const char *p_name, uint32_t queue_id)
 {
     if (DPP_STATUS rc = DPP_DTB_QUEUE_CHECK(dev, queue_id)) {
@@ -103,6 +128,8 @@ DPP_STATUS dpp_dtb_queue_release(DPP_DEV_T *dev, const char *p_name, uint32_t qu
         return VEXA_DEV_ERR_POINT_NULL(dev_id);
     }
     VEXA_COMM_TRACE_INFO("dpp_dtb_queue_release:queue_id %d\n", queue_id);
+    /* elements kicked and never waited for (the performance switches) */
+    dpp_dtb_queue_idle_wait(dev, queue_id);
     VEXA_MUTEX_T *p_mutex = nullptr;
     if (DPP_STATUS rc = dpp_dev_opr_mutex_get(dev, DPP_DEV_MUTEX_T_DTB, &p_mutex)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dev_opr_mutex_get");
