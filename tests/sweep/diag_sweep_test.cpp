@@ -593,7 +593,7 @@ protected:
     // A line of a row; unless it names PF 0x0000 of slot 0 (or one of its
     // VFs), it writes none of that PF's eRAM entries and leaves its hash
     // entries as they were.
-    void run_line(const Row &row, const std::vector<uint32_t> &args)
+    size_t run_line(const Row &row, const std::vector<uint32_t> &args)
     {
         bool names_pf0 = true;
         for (size_t i = 0; i < row.args.size() && i < args.size(); i++) {
@@ -604,32 +604,23 @@ protected:
                 names_pf0 = false;
             }
         }
+        std::string line = line_of(row.name, args);
         std::string name = row.name;
         bool hash_row = name.find("mac") != std::string::npos || name.find("rdma") != std::string::npos;
         std::vector<np_emu::HashHit> hash_before = hash_row && !names_pf0 ? pf0_hash_entries()
                                                                            : std::vector<np_emu::HashHit>{};
-        size_t jobs = bed().dtb_jobs(kSlot).size();
-        run(line_of(row.name, args));
-        if (names_pf0) {
-            return;
-        }
-        if (hash_row) {
+        (void)take_jobs(nullptr, true, nullptr);   // what came before this line (checked with its own)
+        size_t smmu0 = smmu0_commands();
+        run(line);
+        size_t writes = take_jobs(&row, true, names_pf0 ? nullptr : &line) + (smmu0_commands() - smmu0);
+        if (hash_row && !names_pf0) {
             std::vector<np_emu::HashHit> hash_after = pf0_hash_entries();
             for (size_t k = 0; k < hash_after.size(); k++) {
-                EXPECT_EQ(hash_after[k].hit, hash_before[k].hit) << line_of(row.name, args) << ": PF 0x0000's hash entry " << k;
-                EXPECT_EQ(hash_after[k].result, hash_before[k].result)
-                    << line_of(row.name, args) << ": PF 0x0000's hash entry " << k;
+                EXPECT_EQ(hash_after[k].hit, hash_before[k].hit) << line << ": PF 0x0000's hash entry " << k;
+                EXPECT_EQ(hash_after[k].result, hash_before[k].result) << line << ": PF 0x0000's hash entry " << k;
             }
         }
-        std::vector<np_emu::DtbJob> all = bed().dtb_jobs(kSlot);
-        for (size_t k = jobs; k < all.size(); k++) {
-            for (const std::string &c : all[k].commands) {
-                if (const Entry *e = all[k].up ? nullptr : guarded_by(c)) {
-                    ADD_FAILURE() << line_of(row.name, args) << ": wrote entry 0x" << std::hex << e->index
-                                  << std::dec << " of table " << e->sdt << ", PF 0x0000's: " << c;
-                }
-            }
-        }
+        return writes;
     }
 
     void run(const std::string &line)
@@ -700,6 +691,57 @@ protected:
 
     // What the lines since the last check left: no violation, eRAM writes only
     // in the tables the row may write, the ZCAM as the mirror says.
+    // The DTB jobs the adapter ran since the last look, on every slot, then
+    // forgotten: with a row, every eRAM row written lies in a table the row
+    // may write; with `line` (a line that does not name PF 0x0000), none is
+    // one of PF 0x0000's entries.  Answers the number of down jobs.
+    size_t take_jobs(const Row *row, bool count_zcam, const std::string *line)
+    {
+        size_t down = 0;
+        for (uint16_t slot = 0; slot < kSlots; slot++) {
+            for (const np_emu::DtbJob &j : bed().dtb_jobs(slot)) {
+                if (j.up) {
+                    continue;
+                }
+                down++;
+                for (const std::string &c : j.commands) {
+                    if (count_zcam && c.find("ZCAM ") != std::string::npos) {
+                        zcam_written_[slot] = true;
+                    }
+                    size_t e = c.find("eRAM ");
+                    size_t r = c.find(" row 0x");
+                    if (e == std::string::npos || r == std::string::npos) {
+                        continue;
+                    }
+                    uint32_t at = static_cast<uint32_t>(std::stoul(c.substr(r + 7), nullptr, 16));
+                    int t = table_of_row(at);
+                    if (row != nullptr) {
+                        EXPECT_TRUE(t >= 0 && row->writes.count(t) != 0)
+                            << (line != nullptr ? *line : std::string(row->name)) << ": slot " << slot
+                            << " eRAM row " << std::hex << at << " (table " << std::dec << t << ") written: " << c;
+                    }
+                    if (line != nullptr && slot == kSlot) {
+                        if (const Entry *g = guarded_by(c)) {
+                            ADD_FAILURE() << *line << ": wrote entry 0x" << std::hex << g->index << std::dec
+                                          << " of table " << g->sdt << ", PF 0x0000's: " << c;
+                        }
+                    }
+                }
+            }
+            bed().clear_dtb_jobs(slot);
+        }
+        return down;
+    }
+
+    size_t smmu0_commands() const
+    {
+        size_t n = 0;
+        for (uint16_t slot = 0; slot < kSlots; slot++) {
+            n += bed().smmu0_commands(slot);
+        }
+        return n;
+    }
+
     void check(const Row &row, const std::string &what, bool audit = false, bool count_zcam = true)
     {
         SCOPED_TRACE(std::string(row.name) + " " + what);
@@ -707,29 +749,8 @@ protected:
         EXPECT_EQ(v, std::vector<std::string>{});
         bed().clear_violations();
 
+        (void)take_jobs(&row, count_zcam, nullptr);
         for (uint16_t slot = 0; slot < kSlots; slot++) {
-        for (const np_emu::DtbJob &j : bed().dtb_jobs(slot)) {
-            if (j.up) {
-                continue;
-            }
-            for (const std::string &c : j.commands) {
-                if (count_zcam && c.find("ZCAM ") != std::string::npos) {
-                    zcam_written_[slot] = true;
-                }
-                size_t e = c.find("eRAM ");
-                size_t r = c.find(" row 0x");
-                if (e == std::string::npos || r == std::string::npos) {
-                    continue;
-                }
-                uint32_t at = static_cast<uint32_t>(std::stoul(c.substr(r + 7), nullptr, 16));
-                int t = table_of_row(at);
-                EXPECT_TRUE(t >= 0 && row.writes.count(t) != 0)
-                    << "slot " << slot << " eRAM row " << std::hex << at << " (table " << std::dec << t
-                    << ") written: " << c;
-            }
-        }
-        bed().clear_dtb_jobs(slot);
-
         if (audit) {
             std::vector<np_emu::HashTableDesc> descs;
             std::vector<np_emu::HashExpected> m = mirror(slot, &descs);
@@ -764,20 +785,18 @@ protected:
         for (size_t i = 0; i < row.args.size(); i++) {
             base.push_back(benign(row.args[i], i));
         }
-        size_t writes_before = table_writes();
-        run_line(row, base);
+        size_t writes = run_line(row, base);
         if (!row.writes.empty()) {
-            EXPECT_GT(table_writes(), writes_before) << line_of(row.name, base) << ": the benign line wrote nothing";
+            EXPECT_GT(writes, 0u) << line_of(row.name, base) << ": the benign line wrote nothing";
         }
         check(row, "benign");
         for (size_t i = 0; i < row.args.size(); i++) {
             for (uint32_t h : hostile(row.args[i])) {
                 std::vector<uint32_t> a = base;
                 a[i] = h;
-                size_t before = table_writes();
-                run_line(row, a);
+                size_t wrote = run_line(row, a);
                 if (!in_domain(row.args[i], h)) {
-                    EXPECT_EQ(table_writes(), before) << line_of(row.name, a) << ": argument " << i
+                    EXPECT_EQ(wrote, 0u) << line_of(row.name, a) << ": argument " << i
                                                       << " names nothing, yet a table was written";
                 }
             }
@@ -812,20 +831,6 @@ protected:
     std::array<bool, kSlots> zcam_written_{true, true};
     std::array<size_t, kSlots> mirror_size_{};
     size_t audits_ = 0;
-
-    // Table writes so far: DTB down jobs since the last check and indirect
-    // eRAM commands, on every slot.
-    size_t table_writes() const
-    {
-        size_t n = 0;
-        for (uint16_t slot = 0; slot < kSlots; slot++) {
-            for (const np_emu::DtbJob &j : bed().dtb_jobs(slot)) {
-                n += j.up ? 0 : 1;
-            }
-            n += bed().smmu0_commands(slot);
-        }
-        return n;
-    }
 
     // Both slots audited once more, whatever the last lines wrote.
     void final_audit()
