@@ -18,6 +18,7 @@
 #ifndef DPP_DRV_ERAM_H
 #define DPP_DRV_ERAM_H
 
+#include "dpp_np_api.h"
 #include "vexa_common.h"
 
 /* Packing and unpacking of a direct table, as the adapter stores them. */
@@ -27,55 +28,9 @@ typedef DPP_STATUS (*DPP_APT_ERAM_GET_FUNC)(void *pData, const uint32_t *buf);
 /* Bytes of the vxlan table's opaque entry (SDT 0). */
 #define DPP_APT_VXLAN_ENTRY_BYTES 8u
 
-/* Vport attribute entry (SDT 1, 128 bits, one per vqm_vfid).  Field k is
- * vport attribute k (0..44). */
-typedef struct crvx_sriov_vport_t {
-    uint32_t rsv6;
-    uint32_t vhca;
-    uint32_t rsv5;
-    uint32_t rss_hash_factor;
-    uint32_t hash_alg;
-    uint32_t uplink_phy_port_id;
-    uint32_t lag_id;
-    uint32_t rsv4;
-    uint32_t pf_vqm_vfid;
-    uint32_t rsv3;
-    uint32_t mtu;
-    uint32_t port_base_qid;
-    uint32_t hash_search_index;
-    uint32_t rsv2;
-    uint32_t np_egress_meter_enable;
-    uint32_t np_ingress_meter_enable;
-    uint32_t np_egress_meter_mode;
-    uint32_t np_ingress_meter_mode;
-    uint32_t np_egress_tm_enable;
-    uint32_t np_ingress_tm_enable;
-    uint32_t rsv1;
-    uint32_t spoof_check_enable;
-    uint32_t inline_sec_offload;
-    uint32_t fd_enable;
-    uint32_t lag_enable;
-    uint32_t vepa_enable;
-    uint32_t is_vf;
-    uint32_t virtio_version;
-    uint32_t virtio_enable;
-    uint32_t accelerator_offload_flag;
-    uint32_t lro_offload;
-    uint32_t ip_recombine_offload;
-    uint32_t tcp_udp_checksum_offload;
-    uint32_t ip_checksum_offload;
-    uint32_t outer_ip_checksum_offload;
-    uint32_t is_up;
-    uint32_t business_enable;
-    uint32_t hw_bond_enable;
-    uint32_t rdma_offload_enable;
-    uint32_t promisc_enable;
-    uint32_t sriov_vlan_offload_enable;
-    uint32_t sriov_business_vlan_offload_enable;
-    uint32_t rss_enable;
-    uint32_t mtu_offload_enable;
-    uint32_t hit_flag;
-} crvx_sriov_vport_t;
+/* The vport attribute entry (SDT 1) and the VLAN offload entry (SDT 16)
+ * are records of the public interface: crvx_sriov_vport_t and
+ * crvx_vqm_vfid_vlan_t in dpp_np_api.h. */
 
 /* Uplink (physical port) attribute entry (SDT 2, 128 bits).  Field k is
  * uplink attribute k (0..20). */
@@ -200,19 +155,6 @@ typedef struct crvx_vport_traffic_attr_t {
     };
     uint32_t hit_flag;
 } crvx_vport_traffic_attr_t;
-
-/* Per-function VLAN offload entry (SDT 16, 64 bits).  Field k is VLAN
- * offload attribute k (0..7). */
-typedef struct crvx_vqm_vfid_vlan_t {
-    uint32_t sriov_vlan_tci;
-    uint32_t sriov_vlan_tpid;
-    uint32_t sriov_business_vlan_tpid;
-    uint32_t rsv;
-    uint32_t sriov_business_vlan_strip_offload;
-    uint32_t sriov_business_qinq_vlan_strip_offload;
-    uint32_t sriov_business_vlan_filter;
-    uint32_t hit_flag;
-} crvx_vqm_vfid_vlan_t;
 
 /* vhca-to-function entry (SDT 50, 64 bits). */
 typedef struct crvx_vhca_t {

@@ -72,9 +72,58 @@ DPP_STATUS dpp_vport_create(DPP_PF_INFO_T *pf_info);
 DPP_STATUS dpp_vport_create_by_vqm_vfid(DPP_PF_INFO_T *pf_info, uint32_t vqm_vfid);
 DPP_STATUS dpp_vport_delete(DPP_PF_INFO_T *pf_info);
 DPP_STATUS dpp_vport_attr_set(DPP_PF_INFO_T *pf_info, uint32_t attr, uint32_t value);
-/* The whole entry (the record of the entry layouts, one 32-bit field per
- * attribute in id order); 0x1205 when the vport has no entry. */
-struct crvx_sriov_vport_t;
+/* Vport attribute entry (SDT 1, 128 bits, one per vqm_vfid).  Field k is
+ * vport attribute k (0..44). */
+typedef struct crvx_sriov_vport_t {
+    uint32_t rsv6;
+    uint32_t vhca;
+    uint32_t rsv5;
+    uint32_t rss_hash_factor;
+    uint32_t hash_alg;
+    uint32_t uplink_phy_port_id;
+    uint32_t lag_id;
+    uint32_t rsv4;
+    uint32_t pf_vqm_vfid;
+    uint32_t rsv3;
+    uint32_t mtu;
+    uint32_t port_base_qid;
+    uint32_t hash_search_index;
+    uint32_t rsv2;
+    uint32_t np_egress_meter_enable;
+    uint32_t np_ingress_meter_enable;
+    uint32_t np_egress_meter_mode;
+    uint32_t np_ingress_meter_mode;
+    uint32_t np_egress_tm_enable;
+    uint32_t np_ingress_tm_enable;
+    uint32_t rsv1;
+    uint32_t spoof_check_enable;
+    uint32_t inline_sec_offload;
+    uint32_t fd_enable;
+    uint32_t lag_enable;
+    uint32_t vepa_enable;
+    uint32_t is_vf;
+    uint32_t virtio_version;
+    uint32_t virtio_enable;
+    uint32_t accelerator_offload_flag;
+    uint32_t lro_offload;
+    uint32_t ip_recombine_offload;
+    uint32_t tcp_udp_checksum_offload;
+    uint32_t ip_checksum_offload;
+    uint32_t outer_ip_checksum_offload;
+    uint32_t is_up;
+    uint32_t business_enable;
+    uint32_t hw_bond_enable;
+    uint32_t rdma_offload_enable;
+    uint32_t promisc_enable;
+    uint32_t sriov_vlan_offload_enable;
+    uint32_t sriov_business_vlan_offload_enable;
+    uint32_t rss_enable;
+    uint32_t mtu_offload_enable;
+    uint32_t hit_flag;
+} crvx_sriov_vport_t;
+
+/* The whole entry (one 32-bit field per attribute in id order); 0x1205
+ * when the vport has no entry. */
 DPP_STATUS dpp_vport_attr_get(DPP_PF_INFO_T *pf_info, struct crvx_sriov_vport_t *port_attr_entry);
 DPP_STATUS dpp_vport_rx_flow_hash_set(DPP_PF_INFO_T *pf_info, uint32_t hash_mode);
 DPP_STATUS dpp_vport_hash_funcs_set(DPP_PF_INFO_T *pf_info, uint8_t funcs);
@@ -150,7 +199,19 @@ DPP_STATUS dpp_del_vlan_filter(DPP_PF_INFO_T *pf_info, uint16_t vlan_id);
 /* VLAN offload entry of the vport's function: init writes it empty, set
  * replaces one field (attr 0..7, value masked to the field), get fails with
  * 0x1205 for an entry never written. */
-struct crvx_vqm_vfid_vlan_t;
+/* Per-function VLAN offload entry (SDT 16, 64 bits).  Field k is VLAN
+ * offload attribute k (0..7). */
+typedef struct crvx_vqm_vfid_vlan_t {
+    uint32_t sriov_vlan_tci;
+    uint32_t sriov_vlan_tpid;
+    uint32_t sriov_business_vlan_tpid;
+    uint32_t rsv;
+    uint32_t sriov_business_vlan_strip_offload;
+    uint32_t sriov_business_qinq_vlan_strip_offload;
+    uint32_t sriov_business_vlan_filter;
+    uint32_t hit_flag;
+} crvx_vqm_vfid_vlan_t;
+
 DPP_STATUS dpp_vqm_vfid_vlan_init(DPP_PF_INFO_T *pf_info);
 DPP_STATUS dpp_vqm_vfid_vlan_delete(DPP_PF_INFO_T *pf_info);
 DPP_STATUS dpp_vqm_vfid_vlan_set(DPP_PF_INFO_T *pf_info, uint32_t attr, uint32_t value);

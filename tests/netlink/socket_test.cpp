@@ -378,9 +378,11 @@ TEST_F(Tools, HostAndCmdOverTheSocket)
         std::vector<std::string> args;
         int exit;
     } cases[] = {
-        {"a command: success reply", {"--socket", path_, "vexa_comm_set_print_level", "2"}, 0},
-        {"an unknown command still gets the success word", {"--socket", path_, "no_such_command"}, 0},
-        {"an id without handler: failure reply", {"--socket", path_, "--id", "7", "dpp_cmd_help"}, 1},
+        // the host may still be loading on a busy machine: the replies get time
+        {"a command: success reply", {"--socket", path_, "--timeout", "60", "vexa_comm_set_print_level", "2"}, 0},
+        {"an unknown command still gets the success word",
+         {"--socket", path_, "--timeout", "60", "no_such_command"}, 0},
+        {"an id without handler: failure reply", {"--socket", path_, "--timeout", "60", "--id", "7", "dpp_cmd_help"}, 1},
         {"no server at the path", {"--socket", dir_ + "/none.sock", "dpp_cmd_help"}, 3},
         {"a line of 256 characters", {"--socket", path_, std::string(256, 'x')}, 2},
         {"no line", {"--socket", path_}, 2},

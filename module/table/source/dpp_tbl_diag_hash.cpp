@@ -7,13 +7,16 @@
 
 namespace {
 
-/* The function's statistics after the slot and function checks. */
-DPP_STATUS diag_dpp_hash_stat_get(uint32_t slot, uint32_t fun_id, DPP_HASH_STAT **pp_stat)
+/*
+ * The function's statistics after the slot and function checks; a refused
+ * argument is logged naming the command (func), whose argument it is.
+ */
+DPP_STATUS diag_dpp_hash_stat_get(uint32_t slot, uint32_t fun_id, DPP_HASH_STAT **pp_stat, const char *func)
 {
-    if (DPP_STATUS rc = VEXA_CHECK_INDEX(fun_id, 0, HASH_FUNC_ID_NUM - 1)) {
+    if (DPP_STATUS rc = vexa_check::index_fast(0, false, fun_id, 0, HASH_FUNC_ID_NUM - 1, __FILE__, __LINE__, func)) {
         return rc;
     }
-    if (DPP_STATUS rc = VEXA_CHECK_INDEX(slot, 0, DPP_SE_SLOT_MAX - 1)) {
+    if (DPP_STATUS rc = vexa_check::index_fast(0, false, slot, 0, DPP_SE_SLOT_MAX - 1, __FILE__, __LINE__, func)) {
         return rc;
     }
     DPP_SE_CFG *p_se_cfg = nullptr;
@@ -40,7 +43,7 @@ extern "C" {
 DPP_STATUS diag_dpp_se_hash_stat_prt(uint16_t slot, uint32_t fun_id)
 {
     DPP_HASH_STAT *p = nullptr;
-    if (DPP_STATUS rc = diag_dpp_hash_stat_get(slot, fun_id, &p)) {
+    if (DPP_STATUS rc = diag_dpp_hash_stat_get(slot, fun_id, &p, __func__)) {
         return rc;
     }
     VEXA_COMM_PRINT("------------slot[%d]--------------------\n", slot);
@@ -61,7 +64,7 @@ DPP_STATUS diag_dpp_se_hash_stat_prt(uint16_t slot, uint32_t fun_id)
 DPP_STATUS diag_dpp_se_hash_stat_clr(uint16_t slot, uint32_t fun_id)
 {
     DPP_HASH_STAT *p = nullptr;
-    if (DPP_STATUS rc = diag_dpp_hash_stat_get(slot, fun_id, &p)) {
+    if (DPP_STATUS rc = diag_dpp_hash_stat_get(slot, fun_id, &p, __func__)) {
         return rc;
     }
     uint32_t *counters[] = {&p->insert_ok, &p->insert_fail, &p->insert_same, &p->insert_ddr, &p->insert_zcell,

@@ -382,11 +382,13 @@ DPP_STATUS diag_dpp_hash_item_prt(uint16_t slot, uint32_t sdt_no)
         return VEXA_ERR_CALLEE(rc, "dpp_hash_soft_entry_copy");
     }
     DPP_STATUS result = DPP_OK;
+    const char *const fn = __func__;
+    /* a failed unpack is logged naming the command, once */
     auto unpack = [&](void *p_rec, DPP_HASH_ENTRY_COPY_T &e) {
         DPP_HASH_ENTRY entry = {e.key, e.rst};
         DPP_STATUS rc = p_cb->se_func_info.hashFunc.hash_get_func(p_rec, &entry);
         if (rc != DPP_OK && result == DPP_OK) {
-            result = VEXA_ERR_CALLEE(rc, "hash_get_func");
+            result = vexa_check::callee(0, false, "VEXA", rc, __FILE__, __LINE__, fn, "hash_get_func");
         }
         return rc == DPP_OK;
     };
