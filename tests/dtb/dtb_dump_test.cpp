@@ -280,16 +280,18 @@ TEST_F(DtbDump, ReservationQueueFullAndBusy)
     }
 }
 
+// A dump is waited for under either switch (the NP writes into memory the
+// caller frees afterwards); the element is then left clear.
 TEST_F(DtbDump, PerformanceSwitchesOnTheUpRing)
 {
-    bed().set_dtb_timing(0, {Mode::immediate, 0});
+    bed().set_dtb_timing(0, {Mode::latency, 40});
     struct Case {
         const char *desc;
         uint32_t soft, hard;
         bool copied;
     } cases[] = {
-        {"soft perf: kicked, not waited for, copied", 1, 0, true},
-        {"hardware perf: not waited for, not copied", 0, 1, false},
+        {"soft perf: kicked, waited for, copied", 1, 0, true},
+        {"hardware perf: waited for, not copied", 0, 1, false},
     };
     for (const auto &c : cases) {
         ASSERT_EQ(dpp_dtb_soft_perf_test_set(c.soft), DPP_OK);
@@ -300,6 +302,7 @@ TEST_F(DtbDump, PerformanceSwitchesOnTheUpRing)
         uint32_t e = issue_dump(1);
         EXPECT_EQ(bed().dtb_jobs(0).size(), 1u) << c.desc << ": the soft switch does not skip this kick";
         ASSERT_EQ(dpp_dtb_tab_up_success_status_check(&dev(), queue(), e), DPP_OK) << c.desc;
+        EXPECT_EQ(bed().dtb_pending(0, queue()), 0u) << c.desc << ": the NP is done with the element";
         EXPECT_EQ(up_ack(e), 0u) << c.desc;
         std::vector<uint32_t> out(4, 0xEEEEEEEE);
         ASSERT_EQ(dpp_dtb_tab_up_data_get(&dev(), queue(), e, 4, out.data()), DPP_OK) << c.desc;

@@ -923,4 +923,39 @@ TEST_F(DiagSweep, StoredHostileAttributesStayInsideTheTables)
     unregister_all();
 }
 
+// The DTB performance switches the shell can turn on (skip the waits for
+// down elements, copy no dump data): with each on, every
+// row once with benign arguments; the adapter writes nowhere but into live
+// memory (a dump is still waited for, as the caller frees its buffer right
+// after), and every PF then unregisters.  The table contents are not
+// audited: with the software switch on, writes never reach the NP.
+TEST_F(DiagSweep, DtbSwitchesLeaveNoDmaIntoFreedMemory)
+{
+    prepare();
+    const char *restore[] = {"dpp_dtb_soft_perf_test_set 0", "dpp_dtb_hardware_perf_test_set 0"};
+    for (const char *on : {"dpp_dtb_soft_perf_test_set 1", "dpp_dtb_hardware_perf_test_set 1"}) {
+        SCOPED_TRACE(on);
+        run(on);
+        for (const Row &row : sweep_rows()) {
+            std::vector<uint32_t> base;
+            for (size_t i = 0; i < row.args.size(); i++) {
+                base.push_back(benign(row.args[i], i));
+            }
+            std::string line = row.name;
+            for (uint32_t a : base) {
+                line += strf(" 0x%x", a);
+            }
+            run(line);
+            EXPECT_EQ(bed().violations(), std::vector<std::string>{}) << line;
+            bed().clear_violations();
+        }
+        for (const char *off : restore) {
+            run(off);
+        }
+        bed().clear_dtb_jobs(kSlot);
+    }
+    unregister_all();
+    EXPECT_EQ(bed().violations(), std::vector<std::string>{}) << "at unregistration";
+}
+
 } // namespace

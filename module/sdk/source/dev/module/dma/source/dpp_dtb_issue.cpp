@@ -158,7 +158,11 @@ DPP_STATUS dpp_dtb_tab_success_status_check(DtbCaller who, DPP_DEV_T *dev, uint3
     const dpp_dtb_wait_info_t &wait = k_dtb_wait_info[dir_flag];
     uint32_t int_mode = dpp_dtb_interrupt_status_get();
 
-    if (dpp_dtb_switch_get(g_dtb_hardware_perf_test) != 0 || dpp_dtb_switch_get(g_dtb_soft_perf_test) != 0) {
+    /* The performance switches skip the wait for a down element.  A dump is
+     * still waited for: the NP writes its result into memory the caller
+     * frees once this returns. */
+    bool perf = dpp_dtb_switch_get(g_dtb_hardware_perf_test) != 0 || dpp_dtb_switch_get(g_dtb_soft_perf_test) != 0;
+    if (perf && dir_flag == DPP_DTB_DIR_DOWN_TYPE) {
         if (DPP_STATUS rc = dpp_dtb_item_ack_wr(dev, queue_id, dir_flag, element_id, 0, 0)) {
             return DPP_DTB_ERR_CALLEE_AS(who, dev_id, rc, "dpp_dtb_item_ack_wr");
         }
@@ -179,6 +183,12 @@ DPP_STATUS dpp_dtb_tab_success_status_check(DtbCaller who, DPP_DEV_T *dev, uint3
         if (dpp_dtb_ack_complete(dir_flag, ack)) {
             if (dir_flag == DPP_DTB_DIR_DOWN_TYPE) {
                 return dpp_dtb_down_complete(who, dev, queue_id, element_id, ack, int_mode);
+            }
+            if (perf) {
+                /* under the switches the element is left clear, as for a down */
+                if (DPP_STATUS rc = dpp_dtb_item_ack_wr(dev, queue_id, dir_flag, element_id, 0, 0)) {
+                    return DPP_DTB_ERR_CALLEE_AS(who, dev_id, rc, "dpp_dtb_item_ack_wr");
+                }
             }
             return DPP_OK;
         }
