@@ -247,18 +247,28 @@ namespace {
 
 using namespace rss_test;
 
-// The table ends with function index 1191: a VF of endpoint 4 numbered 0xA7
-// owns the last 32 entries; VF 0xA8 would write into the next table and is
-// refused by the table's depth, nothing written.
+// The table ends with function index 1191: PF 7 of endpoint 4 owns the last
+// 32 entries.  A VF of endpoint 4 numbered 0xA7 has the same index (a VF
+// of that endpoint numbered 128 or more names a PF's index) and VF 0xA8
+// would write into the next table: both are refused, nothing written.
 TEST_F(RssTable, TheEndOfTheTable)
 {
-    Pf &ep4 = add_pf(0, 4, 0);
+    Pf &ep4 = add_pf(0, 4, 0);   // the VFs' PF
     ASSERT_TRUE(ep4.registered);
-    DPP_PF_INFO_T last{0, 0x48A7};
+    Pf &ep4_pf7 = add_pf(0, 4, 7);
+    ASSERT_TRUE(ep4_pf7.registered);
+    DPP_PF_INFO_T last{0, 0x4700};
     ASSERT_EQ(vqm_vfid_of(last.vport) * 32 + 31, kRssDepth - 1);
     std::vector<uint32_t> list = {0x55};
     ASSERT_EQ(dpp_rxfh_set(&last, list.data(), 1), DPP_OK);
     EXPECT_EQ(rss_entry(kRssDepth - 1), spread(list)[31]);
+    DPP_PF_INFO_T alias{0, 0x48A7};
+    ASSERT_EQ(vqm_vfid_of(alias.vport), vqm_vfid_of(last.vport));
+    std::vector<uint32_t> other = {0x66};
+    EXPECT_EQ(dpp_rxfh_set(&alias, other.data(), 1), DPP_NP_RC_VALUE_INVALID);
+    EXPECT_EQ(rss_entry(kRssDepth - 1), spread(list)[31]) << "the PF's entries stay";
+    EXPECT_EQ(dpp_rxfh_del(&alias), DPP_NP_RC_VALUE_INVALID);
+    EXPECT_EQ(rss_entry(kRssDepth - 1), spread(list)[31]) << "the PF's entries stay";
     DPP_PF_INFO_T beyond{0, 0x48A8};
     EXPECT_EQ(dpp_rxfh_set(&beyond, list.data(), 1), DPP_NP_RC_VALUE_INVALID);
     EXPECT_EQ(row(kRssBaseRow + kRssDepth), std::vector<uint8_t>(16, 0)) << "the next table's first row";

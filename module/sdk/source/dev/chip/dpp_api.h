@@ -42,6 +42,20 @@
  */
 inline constexpr uint32_t k_dpp_api_vport_max = 0x7FFF;
 
+/*
+ * A VF's function index is its endpoint x 256 + its VF number, and the PFs'
+ * indices begin at 0x480: a VF of endpoint 4 numbered 128 or more, or any
+ * VF of endpoints 5..7, would name a PF's entries of the per-function
+ * tables (or lie past them).  The last index a VF may have:
+ */
+inline constexpr uint32_t k_dpp_api_vf_index_max = 0x47F;
+
+constexpr uint32_t dpp_api_vf_index(uint32_t vport)
+{
+    return (((vport >> 12) & 0x7u) << 8) | (vport & 0xFFu);
+}
+static_assert(dpp_api_vf_index(0x487F) == k_dpp_api_vf_index_max && dpp_api_vf_index(0x4880) == 0x480);
+
 /* The export writing a line: its source file, the line and its name. */
 struct DppApiSite {
     const char *file;
@@ -81,7 +95,8 @@ static inline void dpp_api_print(const DPP_PF_INFO_T *pf_info, const char *func,
 /*
  * Entry: a null record, or a null one of the pointers in required, is
  * refused before anything is logged; then the start line, the device
- * lookup (its failure logged naming "dpp_dev_get") and the vport check.
+ * lookup (its failure logged naming "dpp_dev_get"), a VF whose function
+ * index is not below the PFs' (0x1205) and the vport check.
  */
 template <typename... Ptr>
 [[nodiscard]] static DPP_STATUS dpp_api_enter(DPP_PF_INFO_T *pf_info, DPP_DEV_T *dev, const DppApiSite &at,
@@ -95,6 +110,12 @@ template <typename... Ptr>
     }
     if (DPP_STATUS rc = dpp_dev_get(pf_info, dev)) {
         return vexa_check::callee(0, false, "VEXA", rc, at.file, at.line, at.func, "dpp_dev_get");
+    }
+    if ((pf_info->vport & DPP_VPORT_VF_FLAG) != 0) {
+        if (DPP_STATUS rc = vexa_check::index(0, false, dpp_api_vf_index(pf_info->vport), 0, k_dpp_api_vf_index_max,
+                                              at.file, at.line, at.func)) {
+            return rc;
+        }
     }
     if (entry.vport_range) {
         return vexa_check::index(0, false, pf_info->vport, 0, k_dpp_api_vport_max, at.file, at.line, at.func);
