@@ -6,97 +6,30 @@
 // emulated adapter's own work on each kick (its recording off).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "dpp_dev.h"
-#include "dpp_dtb.h"
+#include "bench_rig.h"
 #include "dpp_dtb_table_api.h"
-#include "dpp_init.h"
-#include "dpp_kernel_init.h"
 #include "dpp_sdt.h"
-#include "np_emu.h"
-#include "vexa_comm_print.h"
 
 namespace {
 
 constexpr uint32_t kSdtEram = 10;
 constexpr uint32_t kSdtDdr = 11;
-constexpr uint32_t kJobsKept = 4096;   // the engine's job log is emptied this often
 
-void must(DPP_STATUS rc, const char *what)
-{
-    if (rc != DPP_OK) {
-        std::fprintf(stderr, "bench_direct: %s failed: 0x%x\n", what, rc);
-        std::abort();
-    }
-}
+using bench::must;
 
-// Device 0, one PF, one queue granted and bound as the vport bring-up does,
-// an eRAM and a DDR table; the engine completes every element at the kick.
-class Rig {
+// The single-queue bed with an eRAM and a DDR table.
+class Rig : public bench::QueueRig {
 public:
     Rig()
     {
-        vexa_comm_set_print_level(VEXA_TRACE_LEVEL_ERROR);
-        // the adapter's own record of every access and job is for tests, not for a measurement
-        bed_.set_recording(false);
-        fn_ = &bed_.add_function(0, {0, 0});
-        must(dpp_init(0), "dpp_init");
-        must(dpp_dev_pcie_channel_add(&pf_, fn_->dev()), "channel add");
-        must(dpp_dev_get(&pf_, &dev_), "dpp_dev_get");
-        must(dpp_dtb_init(&dev_), "dpp_dtb_init");
-        must(dpp_dtb_queue_requst(&dev_, DPP_DTB_QUEUE_NAME, 0, &q_), "queue request");
-        must(dpp_dtb_queue_dma_mem_alloc(&dev_, q_, DPP_DTB_QUEUE_DMA_SIZE), "dma alloc");
-        must(dpp_dtb_queue_dma_mem_get(&dev_, q_, &block_), "dma get");
-        must(dpp_dtb_queue_down_table_addr_set(&dev_, q_, block_.dma_phy_addr, block_.dma_vir_addr), "down ring");
-        must(dpp_dtb_queue_dump_table_addr_set(&dev_, q_, block_.dma_phy_addr + DPP_DTB_QUEUE_UP_RING_OFFSET,
-                                               block_.dma_vir_addr + DPP_DTB_QUEUE_UP_RING_OFFSET),
-             "up ring");
-        must(dpp_dtb_user_info_set(&dev_, q_, 0, 0), "user info");
         DPP_SDTTBL_ERAM_T eram = {DPP_SDT_TBLT_eRAM, ERAM128_TBL_128b, 0x1000, 4096, 0};
-        must(dpp_sdt_tbl_write(&dev_, kSdtEram, DPP_SDT_TBLT_eRAM, &eram, DPP_SDT_OPER_ADD), "eRAM SDT");
+        must(dpp_sdt_tbl_write(dev(), kSdtEram, DPP_SDT_TBLT_eRAM, &eram, DPP_SDT_OPER_ADD), "eRAM SDT");
         DPP_SDTTBL_DDR3_T ddr = {DPP_SDT_TBLT_DDR3, 0x20, 0, 2, kSdtDdr, 0, 0};
-        must(dpp_sdt_tbl_write(&dev_, kSdtDdr, DPP_SDT_TBLT_DDR3, &ddr, DPP_SDT_OPER_ADD), "DDR SDT");
-        bed_.set_dtb_timing(0, np_emu::DtbTiming{np_emu::DtbTiming::Mode::immediate, 0});
+        must(dpp_sdt_tbl_write(dev(), kSdtDdr, DPP_SDT_TBLT_DDR3, &ddr, DPP_SDT_OPER_ADD), "DDR SDT");
     }
-
-    ~Rig()
-    {
-        must(dpp_dtb_queue_release(&dev_, DPP_DTB_QUEUE_NAME, q_), "queue release");
-        must(dpp_dtb_queue_dma_mem_release(&dev_, q_), "dma release");
-        must(dpp_dtb_mgr_destory_all(), "dtb managers");
-        must(dpp_dev_pcie_channel_del(&pf_), "channel del");
-        must(dpp_uninit(0), "dpp_uninit");
-        if (!bed_.violations().empty()) {
-            std::fprintf(stderr, "bench_direct: %s\n", bed_.violations().front().c_str());
-            std::abort();
-        }
-    }
-
-    // Forget the finished jobs the engine keeps, now and then, outside the timing.
-    void trim(benchmark::State &state, uint64_t n)
-    {
-        if (n % kJobsKept == kJobsKept - 1) {
-            state.PauseTiming();
-            bed_.clear_dtb_jobs(0);
-            bed_.clear_events();
-            state.ResumeTiming();
-        }
-    }
-
-    DPP_DEV_T *dev() { return &dev_; }
-    uint32_t queue() const { return q_; }
-
-private:
-    np_emu::Bed bed_;
-    np_emu::PciFunction *fn_ = nullptr;
-    DPP_PF_INFO_T pf_{0, 0};
-    DPP_DEV_T dev_{};
-    uint32_t q_ = 0;
-    DTB_QUEUE_DMA_ADDR_INFO block_{};
 };
 
 // One 128-bit eRAM entry written through its SDT: one down element issued,

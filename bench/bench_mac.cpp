@@ -252,34 +252,32 @@ void BM_MacDump8K(benchmark::State &state)
 
 // ---- the parts of an add ---------------------------------------------------------------
 
-// The hash search index read from the vport entry (a DTB dump of the entry
-// and its unpacking, under the PF's lock of the vport table).
-void BM_PartHashIndexGet(benchmark::State &state)
+// The hash search index read by get, once per iteration.
+void run_hash_index_gets(benchmark::State &state, DPP_STATUS (*get)(DPP_PF_INFO_T *, uint32_t *))
 {
     Rig &r = rig();
     uint32_t index = 0;
     uint64_t n = 0;
     for (auto _ : state) {
-        must(dpp_vport_hash_index_get(r.pf(), &index), "hash index");
+        must(get(r.pf(), &index), "hash index");
         forget_now_and_then(state, r, n);
         benchmark::DoNotOptimize(index);
     }
     state.SetItemsProcessed(state.iterations());
 }
 
+// The index read from the vport entry (a DTB dump of the entry and its
+// unpacking, under the PF's lock of the vport table).
+void BM_PartHashIndexGet(benchmark::State &state)
+{
+    run_hash_index_gets(state, dpp_vport_hash_index_get);
+}
+
 // The same index as the MAC calls take it: kept by the PF's manager, read
 // under its lock of the vport table.
 void BM_PartHashIndexCachedGet(benchmark::State &state)
 {
-    Rig &r = rig();
-    uint32_t index = 0;
-    uint64_t n = 0;
-    for (auto _ : state) {
-        must(dpp_vport_hash_index_cached_get(r.pf(), &index), "hash index");
-        forget_now_and_then(state, r, n);
-        benchmark::DoNotOptimize(index);
-    }
-    state.SetItemsProcessed(state.iterations());
+    run_hash_index_gets(state, dpp_vport_hash_index_cached_get);
 }
 
 // The insert below the export: the adapter packs the entry and the hash

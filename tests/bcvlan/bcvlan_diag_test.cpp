@@ -7,8 +7,6 @@ namespace {
 
 using namespace bcvlan_test;
 
-const std::string kDashes = "-----------------------------------------------\n";
-
 class BcVlanDiag : public BcVlanBed {
 protected:
     BcVlanDiag() : BcVlanBed(2) {}

@@ -19,7 +19,7 @@
 #include "dpp_np_api.h"
 #include "dpp_tbl_vlan.h"
 #include "dpp_tbl_vport.h"
-#include "np_test_bed.h"
+#include "np_module_bed.h"
 #include "vexa_comm_print.h"
 
 namespace bcvlan_test {
@@ -101,16 +101,9 @@ inline std::ostream &operator<<(std::ostream &os, const VqmVlan &v)
               << "}";
 }
 
-class BcVlanBed : public Fixture {
+class BcVlanBed : public ModuleBed {
 protected:
-    explicit BcVlanBed(uint16_t pfs = 4)
-        : Fixture({.load = Load::module,
-                   .slots = 1,
-                   .pfs = pfs,
-                   .register_vports = true,
-                   .timing = np_emu::DtbTiming{np_emu::DtbTiming::Mode::immediate, 0}})
-    {
-    }
+    explicit BcVlanBed(uint16_t pfs = 4) : ModuleBed(pfs) {}
 
     Row row(uint32_t r) const { return bed().eram_row(0, r); }
     Member bc_at(uint32_t index) const { return bc_member(row(kBcBase + index)); }
@@ -130,21 +123,7 @@ protected:
     }
 
     // down jobs (writes) the adapter ran since the last clear
-    size_t writes_seen() const
-    {
-        size_t n = 0;
-        for (const auto &j : bed().dtb_jobs(0)) {
-            n += j.up ? 0 : 1;
-        }
-        return n;
-    }
-
-    void run(const std::string &line)
-    {
-        std::vector<char> buf(line.begin(), line.end());
-        buf.push_back('\0');
-        ASSERT_EQ(dpp_cmd_exec(buf.data()), DPP_OK) << line;
-    }
+    size_t writes_seen() const { return down_jobs(0); }
 };
 
 } // namespace bcvlan_test

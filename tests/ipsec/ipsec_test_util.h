@@ -23,7 +23,7 @@
 #include "dpp_dtb.h"
 #include "dpp_np_api.h"
 #include "np_emu_hash.h"
-#include "np_test_bed.h"
+#include "np_module_bed.h"
 
 namespace ipsec_test {
 
@@ -48,16 +48,9 @@ inline std::vector<uint8_t> rdma_result(uint32_t vhca_id)
 // The module loaded, `pfs` PFs registered on each of `slots` slots, the
 // hash search configuration of the plan in every adapter; DTB completions
 // immediate.
-class IpsecBed : public Fixture {
+class IpsecBed : public ModuleBed {
 protected:
-    explicit IpsecBed(uint16_t slots = 1, uint16_t pfs = 2)
-        : Fixture({.load = Load::module,
-                   .slots = slots,
-                   .pfs = pfs,
-                   .register_vports = true,
-                   .timing = np_emu::DtbTiming{np_emu::DtbTiming::Mode::immediate, 0}})
-    {
-    }
+    explicit IpsecBed(uint16_t slots = 1, uint16_t pfs = 2) : ModuleBed(pfs, slots) {}
 
     void SetUp() override
     {
@@ -75,22 +68,6 @@ protected:
                                         uint16_t slot = 0) const
     {
         return np_emu::HashVerifier(bed(), slot, 0).audit({kRdmaTable}, expected);
-    }
-
-    size_t down_jobs(uint16_t slot = 0) const
-    {
-        size_t n = 0;
-        for (const auto &j : bed().dtb_jobs(slot)) {
-            n += j.up ? 0 : 1;
-        }
-        return n;
-    }
-
-    void run(const std::string &line)
-    {
-        std::vector<char> buf(line.begin(), line.end());
-        buf.push_back('\0');
-        ASSERT_EQ(dpp_cmd_exec(buf.data()), DPP_OK) << line;
     }
 };
 

@@ -6,8 +6,6 @@ namespace {
 
 using namespace mac_test;
 
-const std::string kDashes = "-----------------------------------------------\n";
-
 class MacDiag : public MacBed {
 protected:
     MacDiag() : MacBed(2) {}

@@ -24,7 +24,7 @@
 #include "dpp_tbl_mac.h"
 #include "dpp_tbl_vport.h"
 #include "np_emu_hash.h"
-#include "np_test_bed.h"
+#include "np_module_bed.h"
 #include "vexa_comm_print.h"
 
 namespace mac_test {
@@ -124,16 +124,9 @@ inline std::string join(const std::vector<std::string> &v)
 
 // The module loaded, `pfs` PFs of slot 0 registered (vports 0x0000, 0x0100,
 // ...); DTB completions immediate.
-class MacBed : public Fixture {
+class MacBed : public ModuleBed {
 protected:
-    explicit MacBed(uint16_t pfs = 2)
-        : Fixture({.load = Load::module,
-                   .slots = 1,
-                   .pfs = pfs,
-                   .register_vports = true,
-                   .timing = np_emu::DtbTiming{np_emu::DtbTiming::Mode::immediate, 0}})
-    {
-    }
+    explicit MacBed(uint16_t pfs = 2) : ModuleBed(pfs) {}
 
     // The vport's attribute entry with its hash search index.
     void make_vport(uint16_t vport, uint32_t index, uint16_t slot = 0)
@@ -181,13 +174,6 @@ protected:
         for (uint32_t g = 0; g < 4; g++) {
             EXPECT_FALSE(mc_lookup(m, g, index).hit) << mac_text(m) << " group " << g;
         }
-    }
-
-    void run(const std::string &line)
-    {
-        std::vector<char> buf(line.begin(), line.end());
-        buf.push_back('\0');
-        ASSERT_EQ(dpp_cmd_exec(buf.data()), DPP_OK) << line;
     }
 
     // entries straight into a hash table through the hash engine (a table

@@ -7,8 +7,6 @@ namespace {
 
 using namespace rss_test;
 
-const std::string kDashes = "-----------------------------------------------\n";
-
 class RssDiag : public RssBed {
 protected:
     RssDiag() : RssBed(2) {}

@@ -14,7 +14,7 @@
 #include "dpp_cmd_shell.h"
 #include "dpp_dtb.h"
 #include "dpp_np_api.h"
-#include "np_test_bed.h"
+#include "np_module_bed.h"
 #include "vexa_comm_print.h"
 
 namespace rss_test {
@@ -185,16 +185,9 @@ constexpr uint32_t kVportUplinkHi = 47, kVportUplinkLo = 44;
 
 // The module loaded, `pfs` PFs registered on slot 0 (vports k << 8); DTB
 // completions immediate.
-class RssBed : public Fixture {
+class RssBed : public ModuleBed {
 protected:
-    explicit RssBed(uint16_t pfs = 2)
-        : Fixture({.load = Load::module,
-                   .slots = 1,
-                   .pfs = pfs,
-                   .register_vports = true,
-                   .timing = np_emu::DtbTiming{np_emu::DtbTiming::Mode::immediate, 0}})
-    {
-    }
+    explicit RssBed(uint16_t pfs = 2) : ModuleBed(pfs) {}
 
     std::vector<uint8_t> row(uint32_t r) const { return bed().eram_row(0, r); }
     RssEntry rss_entry(uint32_t index) const { return rss_decode(row(kRssBaseRow + index)); }
@@ -209,14 +202,6 @@ protected:
 
     // What the device saw so far: DTB jobs and agent messages.
     size_t device_accesses() const { return bed().dtb_jobs(0).size() + bed().agent_messages().size(); }
-
-    // One command line through the shell.
-    void run(const std::string &line)
-    {
-        std::vector<char> buf(line.begin(), line.end());
-        buf.push_back('\0');
-        ASSERT_EQ(dpp_cmd_exec(buf.data()), DPP_OK) << line;
-    }
 };
 
 } // namespace rss_test

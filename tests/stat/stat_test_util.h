@@ -13,7 +13,7 @@
 
 #include "dpp_cmd_shell.h"
 #include "dpp_np_api.h"
-#include "np_test_bed.h"
+#include "np_module_bed.h"
 #include "vexa_comm_print.h"
 
 namespace stat_test {
@@ -58,16 +58,9 @@ inline Smmu0Cmd clear_cmd_128(uint32_t index, uint32_t base = kAreaRow)
     return {1, 1, 0, (base << 7) + (index << 7)};
 }
 
-class StatBed : public Fixture {
+class StatBed : public ModuleBed {
 protected:
-    explicit StatBed(uint16_t pfs = 1)
-        : Fixture({.load = Load::module,
-                   .slots = 1,
-                   .pfs = pfs,
-                   .register_vports = true,
-                   .timing = np_emu::DtbTiming{np_emu::DtbTiming::Mode::immediate, 0}})
-    {
-    }
+    explicit StatBed(uint16_t pfs = 1) : ModuleBed(pfs) {}
 
     // the indirect commands the module wrote since the last clear
     std::vector<Smmu0Cmd> smmu0_cmds() const
@@ -89,13 +82,6 @@ protected:
         return n;
     }
     size_t device_accesses() const { return bed().dtb_jobs(0).size() + bed().agent_messages().size(); }
-
-    void run(const std::string &line)
-    {
-        std::vector<char> buf(line.begin(), line.end());
-        buf.push_back('\0');
-        ASSERT_EQ(dpp_cmd_exec(buf.data()), DPP_OK) << line;
-    }
 };
 
 } // namespace stat_test

@@ -5,6 +5,7 @@
 #include "dpp_tbl_diag_ipsec.h"
 
 #include "dpp_apt_se.h"
+#include "dpp_tbl_diag_call.h"
 #include "dpp_drv_eram.h"
 #include "dpp_drv_plan.h"
 #include "dpp_drv_qos_map.h"
@@ -16,22 +17,6 @@
 namespace {
 
 constexpr const char *k_dash_line = "-----------------------------------------------\n";
-
-DPP_PF_INFO_T dpp_diag_pf(uint16_t slot, uint16_t vport)
-{
-    return DPP_PF_INFO_T{slot, vport};
-}
-
-/* A wrapper: the operation, its failure logged naming it. */
-template <typename Op>
-DPP_STATUS dpp_diag_call(const char *op_name, const char *file, int line, const char *func, Op op)
-{
-    if (DPP_STATUS rc = op()) {
-        return vexa_check::callee(0, false, "VEXA", rc, file, line, func, op_name);
-    }
-    return DPP_OK;
-}
-#define DPP_DIAG_CALL(op_name, expr) dpp_diag_call(op_name, __FILE__, __LINE__, __func__, [&]() { return (expr); })
 
 /*
  * One entry of a direct table as the NP holds it, read through the PF's
@@ -73,55 +58,47 @@ extern "C" {
 DPP_STATUS diag_dpp_rdma_trans_item_add(uint16_t slot, uint16_t vport, uint8_t mac0, uint8_t mac1, uint8_t mac2,
                                         uint8_t mac3, uint8_t mac4, uint8_t mac5, uint16_t vhca_id)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    const uint8_t mac[6] = {mac0, mac1, mac2, mac3, mac4, mac5};
-    return DPP_DIAG_CALL("dpp_add_rdma_trans_item", dpp_add_rdma_trans_item(&pf, mac, vhca_id));
+    DppDiagMac mac = dpp_diag_mac(mac0, mac1, mac2, mac3, mac4, mac5);
+    return DPP_DIAG_MAC_CALL(slot, vport, mac, dpp_add_rdma_trans_item, vhca_id);
 }
 
 DPP_STATUS diag_dpp_rdma_trans_item_del(uint16_t slot, uint16_t vport, uint8_t mac0, uint8_t mac1, uint8_t mac2,
                                         uint8_t mac3, uint8_t mac4, uint8_t mac5)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    const uint8_t mac[6] = {mac0, mac1, mac2, mac3, mac4, mac5};
-    return DPP_DIAG_CALL("dpp_del_rdma_trans_item", dpp_del_rdma_trans_item(&pf, mac));
+    DppDiagMac mac = dpp_diag_mac(mac0, mac1, mac2, mac3, mac4, mac5);
+    return DPP_DIAG_MAC_CALL(slot, vport, mac, dpp_del_rdma_trans_item);
 }
 
 /* ---- the port's uplink attributes ------------------------------------------------------------------------------ */
 
 DPP_STATUS diag_dpp_tm_flowid_pport_table_set(uint16_t slot, uint16_t vport, uint8_t port_id, uint32_t flow_id)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_tm_flowid_pport_table_set", dpp_tm_flowid_pport_table_set(&pf, port_id, flow_id));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_tm_flowid_pport_table_set, port_id, flow_id);
 }
 
 DPP_STATUS diag_dpp_tm_flowid_pport_table_del(uint16_t slot, uint16_t vport, uint8_t port_id)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_tm_flowid_pport_table_del", dpp_tm_flowid_pport_table_del(&pf, port_id));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_tm_flowid_pport_table_del, port_id);
 }
 
 DPP_STATUS diag_dpp_tm_pport_trust_mode_table_set(uint16_t slot, uint16_t vport, uint8_t port_id, uint32_t mode)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_tm_pport_trust_mode_table_set", dpp_tm_pport_trust_mode_table_set(&pf, port_id, mode));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_tm_pport_trust_mode_table_set, port_id, mode);
 }
 
 DPP_STATUS diag_dpp_tm_pport_trust_mode_table_del(uint16_t slot, uint16_t vport, uint8_t port_id)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_tm_pport_trust_mode_table_del", dpp_tm_pport_trust_mode_table_del(&pf, port_id));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_tm_pport_trust_mode_table_del, port_id);
 }
 
 DPP_STATUS diag_dpp_tm_pport_mcode_switch_set(uint16_t slot, uint16_t vport, uint8_t port_id, uint32_t mode)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_tm_pport_mcode_switch_set", dpp_tm_pport_mcode_switch_set(&pf, port_id, mode));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_tm_pport_mcode_switch_set, port_id, mode);
 }
 
 DPP_STATUS diag_dpp_tm_pport_mcode_switch_del(uint16_t slot, uint16_t vport, uint8_t port_id)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_tm_pport_mcode_switch_del", dpp_tm_pport_mcode_switch_del(&pf, port_id));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_tm_pport_mcode_switch_del, port_id);
 }
 
 /* ---- DSCP and user-priority maps ------------------------------------------------------------------------------- */
@@ -129,15 +106,12 @@ DPP_STATUS diag_dpp_tm_pport_mcode_switch_del(uint16_t slot, uint16_t vport, uin
 DPP_STATUS diag_dpp_tm_pport_dscp_map_table_set(uint16_t slot, uint16_t vport, uint32_t port, uint32_t dscp_id,
                                                 uint32_t up_id)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_tm_pport_dscp_map_table_set",
-                         dpp_tm_pport_dscp_map_table_set(&pf, port, dscp_id, up_id));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_tm_pport_dscp_map_table_set, port, dscp_id, up_id);
 }
 
 DPP_STATUS diag_dpp_tm_pport_dscp_map_table_del(uint16_t slot, uint16_t vport, uint32_t port, uint32_t dscp_id)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_tm_pport_dscp_map_table_del", dpp_tm_pport_dscp_map_table_del(&pf, port, dscp_id));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_tm_pport_dscp_map_table_del, port, dscp_id);
 }
 
 DPP_STATUS diag_dpp_tm_pport_dscp_map_table_prt(uint16_t slot, uint16_t vport, uint32_t port, uint32_t dscp_id)
@@ -154,14 +128,12 @@ DPP_STATUS diag_dpp_tm_pport_dscp_map_table_prt(uint16_t slot, uint16_t vport, u
 DPP_STATUS diag_dpp_tm_pport_up_map_table_set(uint16_t slot, uint16_t vport, uint32_t port, uint32_t up_id,
                                               uint32_t tc_id)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_tm_pport_up_map_table_set", dpp_tm_pport_up_map_table_set(&pf, port, up_id, tc_id));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_tm_pport_up_map_table_set, port, up_id, tc_id);
 }
 
 DPP_STATUS diag_dpp_tm_pport_up_map_table_del(uint16_t slot, uint16_t vport, uint32_t port, uint32_t up_id)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_tm_pport_up_map_table_del", dpp_tm_pport_up_map_table_del(&pf, port, up_id));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_tm_pport_up_map_table_del, port, up_id);
 }
 
 DPP_STATUS diag_dpp_tm_pport_up_map_table_prt(uint16_t slot, uint16_t vport, uint32_t port, uint32_t up_id)
@@ -179,14 +151,12 @@ DPP_STATUS diag_dpp_tm_pport_up_map_table_prt(uint16_t slot, uint16_t vport, uin
 
 DPP_STATUS diag_dpp_vport_vhca_id_add(uint16_t slot, uint16_t vport, uint32_t vhca_id)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_vhca_id_add", dpp_vport_vhca_id_add(&pf, vhca_id));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_vhca_id_add, vhca_id);
 }
 
 DPP_STATUS diag_dpp_vport_vhca_id_del(uint16_t slot, uint16_t vport, uint32_t vhca_id)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_vhca_id_del", dpp_vport_vhca_id_del(&pf, vhca_id));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_vhca_id_del, vhca_id);
 }
 
 DPP_STATUS diag_dpp_vport_vhca_id_table_prt(uint16_t slot, uint16_t vport, uint32_t vhca_id)
@@ -204,34 +174,32 @@ DPP_STATUS diag_dpp_vport_vhca_id_table_prt(uint16_t slot, uint16_t vport, uint3
 DPP_STATUS diag_dpp_glb_cfg_set(uint16_t slot, uint16_t vport, uint32_t glb_cfg_data_0, uint32_t glb_cfg_data_1,
                                 uint32_t glb_cfg_data_2, uint32_t glb_cfg_data_3)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    if (DPP_STATUS rc = DPP_DIAG_CALL("dpp_glb_cfg_set_0", dpp_glb_cfg_set_0(&pf, glb_cfg_data_0))) {
+    if (DPP_STATUS rc = DPP_DIAG_PF_CALL(slot, vport, dpp_glb_cfg_set_0, glb_cfg_data_0)) {
         return rc;
     }
-    if (DPP_STATUS rc = DPP_DIAG_CALL("dpp_glb_cfg_set_1", dpp_glb_cfg_set_1(&pf, glb_cfg_data_1))) {
+    if (DPP_STATUS rc = DPP_DIAG_PF_CALL(slot, vport, dpp_glb_cfg_set_1, glb_cfg_data_1)) {
         return rc;
     }
-    if (DPP_STATUS rc = DPP_DIAG_CALL("dpp_glb_cfg_set_2", dpp_glb_cfg_set_2(&pf, glb_cfg_data_2))) {
+    if (DPP_STATUS rc = DPP_DIAG_PF_CALL(slot, vport, dpp_glb_cfg_set_2, glb_cfg_data_2)) {
         return rc;
     }
-    return DPP_DIAG_CALL("dpp_glb_cfg_set_3", dpp_glb_cfg_set_3(&pf, glb_cfg_data_3));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_glb_cfg_set_3, glb_cfg_data_3);
 }
 
 /* All four words are read before anything is printed. */
 DPP_STATUS diag_dpp_glb_cfg_prt(uint16_t slot, uint16_t vport)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
     uint32_t data[DPP_GLB_CFG_WORD_NUM] = {};
-    if (DPP_STATUS rc = DPP_DIAG_CALL("dpp_glb_cfg_get_0", dpp_glb_cfg_get_0(&pf, &data[0]))) {
+    if (DPP_STATUS rc = DPP_DIAG_PF_CALL(slot, vport, dpp_glb_cfg_get_0, &data[0])) {
         return rc;
     }
-    if (DPP_STATUS rc = DPP_DIAG_CALL("dpp_glb_cfg_get_1", dpp_glb_cfg_get_1(&pf, &data[1]))) {
+    if (DPP_STATUS rc = DPP_DIAG_PF_CALL(slot, vport, dpp_glb_cfg_get_1, &data[1])) {
         return rc;
     }
-    if (DPP_STATUS rc = DPP_DIAG_CALL("dpp_glb_cfg_get_2", dpp_glb_cfg_get_2(&pf, &data[2]))) {
+    if (DPP_STATUS rc = DPP_DIAG_PF_CALL(slot, vport, dpp_glb_cfg_get_2, &data[2])) {
         return rc;
     }
-    if (DPP_STATUS rc = DPP_DIAG_CALL("dpp_glb_cfg_get_3", dpp_glb_cfg_get_3(&pf, &data[3]))) {
+    if (DPP_STATUS rc = DPP_DIAG_PF_CALL(slot, vport, dpp_glb_cfg_get_3, &data[3])) {
         return rc;
     }
     VEXA_COMM_PRINT("%s", k_dash_line);

@@ -5,6 +5,7 @@
 #include "dpp_tbl_diag_mac.h"
 
 #include "dpp_apt_se.h"
+#include "dpp_tbl_diag_call.h"
 #include "dpp_tbl_bc.h"
 #include "dpp_tbl_mac.h"
 #include "dpp_tbl_vlan.h"
@@ -12,31 +13,6 @@
 namespace {
 
 constexpr const char *k_dash_line = "-----------------------------------------------\n";
-
-DPP_PF_INFO_T dpp_diag_pf(uint16_t slot, uint16_t vport)
-{
-    return DPP_PF_INFO_T{slot, vport};
-}
-
-struct DppDiagMac {
-    uint8_t b[CRVX_MAC_ADDR_LEN];
-};
-
-DppDiagMac dpp_diag_mac(uint8_t m0, uint8_t m1, uint8_t m2, uint8_t m3, uint8_t m4, uint8_t m5)
-{
-    return DppDiagMac{{m0, m1, m2, m3, m4, m5}};
-}
-
-/* A wrapper: the operation, its failure logged naming it. */
-template <typename Op>
-DPP_STATUS dpp_diag_call(const char *op_name, const char *file, int line, const char *func, Op op)
-{
-    if (DPP_STATUS rc = op()) {
-        return vexa_check::callee(0, false, "VEXA", rc, file, line, func, op_name);
-    }
-    return DPP_OK;
-}
-#define DPP_DIAG_CALL(op_name, expr) dpp_diag_call(op_name, __FILE__, __LINE__, __func__, [&]() { return (expr); })
 
 /*
  * A MAC list: the dump into an array of the largest size a dump returns,
@@ -136,39 +112,34 @@ extern "C" {
 DPP_STATUS diag_dpp_vport_mac_add(uint16_t slot, uint16_t vport, uint8_t mac0, uint8_t mac1, uint8_t mac2,
                                   uint8_t mac3, uint8_t mac4, uint8_t mac5)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
     DppDiagMac mac = dpp_diag_mac(mac0, mac1, mac2, mac3, mac4, mac5);
-    return DPP_DIAG_CALL("dpp_add_mac", dpp_add_mac(&pf, mac.b));
+    return DPP_DIAG_MAC_CALL(slot, vport, mac, dpp_add_mac);
 }
 
 DPP_STATUS diag_dpp_vport_mac_del(uint16_t slot, uint16_t vport, uint8_t mac0, uint8_t mac1, uint8_t mac2,
                                   uint8_t mac3, uint8_t mac4, uint8_t mac5)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
     DppDiagMac mac = dpp_diag_mac(mac0, mac1, mac2, mac3, mac4, mac5);
-    return DPP_DIAG_CALL("dpp_del_mac", dpp_del_mac(&pf, mac.b));
+    return DPP_DIAG_MAC_CALL(slot, vport, mac, dpp_del_mac);
 }
 
 DPP_STATUS diag_dpp_vport_mac_flush_online(uint16_t slot, uint16_t vport)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_unicast_all_mac_online_delete", dpp_unicast_all_mac_online_delete(&pf));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_unicast_all_mac_online_delete);
 }
 
 DPP_STATUS diag_dpp_vport_mac_flush_offline(uint16_t slot, uint16_t vport)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_unicast_all_mac_delete", dpp_unicast_all_mac_delete(&pf));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_unicast_all_mac_delete);
 }
 
 DPP_STATUS diag_dpp_vport_mac_search(uint16_t slot, uint16_t vport, uint8_t mac0, uint8_t mac1, uint8_t mac2,
                                      uint8_t mac3, uint8_t mac4, uint8_t mac5)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
     DppDiagMac mac = dpp_diag_mac(mac0, mac1, mac2, mac3, mac4, mac5);
     uint32_t vqm_vfid = 0;
-    if (DPP_STATUS rc = dpp_unicast_mac_search(&pf, mac.b, &vqm_vfid)) {
-        return VEXA_ERR_CALLEE(rc, "dpp_unicast_mac_search");
+    if (DPP_STATUS rc = DPP_DIAG_MAC_CALL(slot, vport, mac, dpp_unicast_mac_search, &vqm_vfid)) {
+        return rc;
     }
     VEXA_COMM_PRINT("vqm_id = %x\n", vqm_vfid);
     return DPP_OK;
@@ -184,29 +155,25 @@ DPP_STATUS diag_dpp_vport_mac_prt(uint16_t slot, uint16_t vport)
 DPP_STATUS diag_dpp_vport_mc_mac_add(uint16_t slot, uint16_t vport, uint8_t mac0, uint8_t mac1, uint8_t mac2,
                                      uint8_t mac3, uint8_t mac4, uint8_t mac5)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
     DppDiagMac mac = dpp_diag_mac(mac0, mac1, mac2, mac3, mac4, mac5);
-    return DPP_DIAG_CALL("dpp_multi_mac_add_member", dpp_multi_mac_add_member(&pf, mac.b));
+    return DPP_DIAG_MAC_CALL(slot, vport, mac, dpp_multi_mac_add_member);
 }
 
 DPP_STATUS diag_dpp_vport_mc_mac_del(uint16_t slot, uint16_t vport, uint8_t mac0, uint8_t mac1, uint8_t mac2,
                                      uint8_t mac3, uint8_t mac4, uint8_t mac5)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
     DppDiagMac mac = dpp_diag_mac(mac0, mac1, mac2, mac3, mac4, mac5);
-    return DPP_DIAG_CALL("dpp_multi_mac_del_member", dpp_multi_mac_del_member(&pf, mac.b));
+    return DPP_DIAG_MAC_CALL(slot, vport, mac, dpp_multi_mac_del_member);
 }
 
 DPP_STATUS diag_dpp_vport_mc_mac_flush_online(uint16_t slot, uint16_t vport)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_multicast_all_mac_online_delete", dpp_multicast_all_mac_online_delete(&pf));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_multicast_all_mac_online_delete);
 }
 
 DPP_STATUS diag_dpp_vport_mc_mac_flush_offline(uint16_t slot, uint16_t vport)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_multicast_all_mac_delete", dpp_multicast_all_mac_delete(&pf));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_multicast_all_mac_delete);
 }
 
 DPP_STATUS diag_dpp_vport_mc_mac_prt(uint16_t slot, uint16_t vport)
@@ -218,11 +185,10 @@ DPP_STATUS diag_dpp_vport_mc_mac_prt(uint16_t slot, uint16_t vport)
 
 DPP_STATUS diag_dpp_vport_bc_table_set(uint16_t slot, uint16_t vport, uint32_t enable)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
     if (enable != 0) {
-        return DPP_DIAG_CALL("dpp_vport_bond_pf", dpp_vport_bond_pf(&pf));
+        return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_bond_pf);
     }
-    return DPP_DIAG_CALL("dpp_vport_unbond_pf", dpp_vport_unbond_pf(&pf));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_unbond_pf);
 }
 
 DPP_STATUS diag_dpp_vport_bc_table_prt(uint16_t slot, uint16_t vport)
@@ -247,8 +213,7 @@ DPP_STATUS diag_dpp_vport_bc_table_prt(uint16_t slot, uint16_t vport)
 
 DPP_STATUS diag_dpp_vport_uc_promisc_table_set(uint16_t slot, uint16_t vport, uint32_t enable)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_uc_promisc_set", dpp_vport_uc_promisc_set(&pf, enable));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_uc_promisc_set, enable);
 }
 
 DPP_STATUS diag_dpp_vport_uc_promisc_table_prt(uint16_t slot, uint16_t vport)
@@ -258,8 +223,7 @@ DPP_STATUS diag_dpp_vport_uc_promisc_table_prt(uint16_t slot, uint16_t vport)
 
 DPP_STATUS diag_dpp_vport_mc_promisc_table_set(uint16_t slot, uint16_t vport, uint32_t enable)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_mc_promisc_set", dpp_vport_mc_promisc_set(&pf, enable));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_mc_promisc_set, enable);
 }
 
 DPP_STATUS diag_dpp_vport_mc_promisc_table_prt(uint16_t slot, uint16_t vport)
@@ -271,20 +235,17 @@ DPP_STATUS diag_dpp_vport_mc_promisc_table_prt(uint16_t slot, uint16_t vport)
 
 DPP_STATUS diag_dpp_vlan_filter_init(uint16_t slot, uint16_t vport)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vlan_filter_init", dpp_vlan_filter_init(&pf));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vlan_filter_init);
 }
 
 DPP_STATUS diag_dpp_add_vlan_filter(uint16_t slot, uint16_t vport, uint16_t vlan_id)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_add_vlan_filter", dpp_add_vlan_filter(&pf, vlan_id));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_add_vlan_filter, vlan_id);
 }
 
 DPP_STATUS diag_dpp_del_vlan_filter(uint16_t slot, uint16_t vport, uint16_t vlan_id)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_del_vlan_filter", dpp_del_vlan_filter(&pf, vlan_id));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_del_vlan_filter, vlan_id);
 }
 
 /* The entry as the NP holds it, read under the slot's lock of the table. */
@@ -322,28 +283,24 @@ DPP_STATUS diag_dpp_vlan_filter_table_prt(uint16_t slot, uint16_t vport, uint32_
 
 DPP_STATUS diag_dpp_vqm_vfid_vlan_init(uint16_t slot, uint16_t vport)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vqm_vfid_vlan_init", dpp_vqm_vfid_vlan_init(&pf));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vqm_vfid_vlan_init);
 }
 
 DPP_STATUS diag_dpp_vqm_vfid_vlan_delete(uint16_t slot, uint16_t vport)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vqm_vfid_vlan_delete", dpp_vqm_vfid_vlan_delete(&pf));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vqm_vfid_vlan_delete);
 }
 
 DPP_STATUS diag_dpp_vqm_vfid_vlan_set(uint16_t slot, uint16_t vport, uint32_t attr, uint32_t value)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vqm_vfid_vlan_set", dpp_vqm_vfid_vlan_set(&pf, attr, value));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vqm_vfid_vlan_set, attr, value);
 }
 
 DPP_STATUS diag_dpp_vqm_vfid_vlan_prt(uint16_t slot, uint16_t vport)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
     crvx_vqm_vfid_vlan_t entry = {};
-    if (DPP_STATUS rc = dpp_vqm_vfid_vlan_get(&pf, &entry)) {
-        return VEXA_ERR_CALLEE(rc, "dpp_vqm_vfid_vlan_get");
+    if (DPP_STATUS rc = DPP_DIAG_PF_CALL(slot, vport, dpp_vqm_vfid_vlan_get, &entry)) {
+        return rc;
     }
     uint32_t values[DPP_VQM_VFID_VLAN_ATTR_NUM] = {};
     static_assert(sizeof(values) == sizeof(entry));

@@ -5,6 +5,7 @@
 #include "dpp_tbl_diag_vport.h"
 
 #include "dpp_apt_se.h"
+#include "dpp_tbl_diag_call.h"
 #include "dpp_drv_eram.h"
 #include "dpp_drv_hash.h"
 #include "dpp_drv_plan.h"
@@ -88,22 +89,6 @@ constexpr bool dpp_diag_attr_names_ok()
 }
 static_assert(dpp_diag_attr_names_ok());
 
-DPP_PF_INFO_T dpp_diag_pf(uint16_t slot, uint16_t vport)
-{
-    return DPP_PF_INFO_T{slot, vport};
-}
-
-/* A wrapper: the operation, its failure logged naming it. */
-template <typename Op>
-DPP_STATUS dpp_diag_call(const char *op_name, const char *file, int line, const char *func, Op op)
-{
-    if (DPP_STATUS rc = op()) {
-        return vexa_check::callee(0, false, "VEXA", rc, file, line, func, op_name);
-    }
-    return DPP_OK;
-}
-#define DPP_DIAG_CALL(op_name, expr) dpp_diag_call(op_name, __FILE__, __LINE__, __func__, [&]() { return (expr); })
-
 /* A value print: the getter into a zeroed local, one line on success. */
 template <typename Get>
 DPP_STATUS dpp_diag_value_prt(const char *getter, const char *what, const char *file, int line, const char *func,
@@ -128,20 +113,17 @@ extern "C" {
 
 DPP_STATUS diag_dpp_vport_table_set(uint16_t slot, uint16_t vport, uint32_t attr, uint32_t value)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_attr_set", dpp_vport_attr_set(&pf, attr, value));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_attr_set, attr, value);
 }
 
 DPP_STATUS diag_dpp_vport_table_init(uint16_t slot, uint16_t vport)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_create", dpp_vport_create(&pf));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_create);
 }
 
 DPP_STATUS diag_dpp_vport_table_delete(uint16_t slot, uint16_t vport)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_delete", dpp_vport_delete(&pf));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_delete);
 }
 
 /*
@@ -184,9 +166,7 @@ DPP_STATUS diag_dpp_vport_table_prt(uint16_t slot, uint16_t vport)
 
 DPP_STATUS diag_dpp_vport_egress_meter_en_set(uint16_t slot, uint16_t vport, uint32_t enable)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_egress_meter_en_set",
-                         dpp_vport_egress_meter_en_set(&pf, static_cast<uint8_t>(enable)));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_egress_meter_en_set, static_cast<uint8_t>(enable));
 }
 
 DPP_STATUS diag_dpp_vport_egress_meter_en_prt(uint16_t slot, uint16_t vport)
@@ -196,9 +176,7 @@ DPP_STATUS diag_dpp_vport_egress_meter_en_prt(uint16_t slot, uint16_t vport)
 
 DPP_STATUS diag_dpp_vport_ingress_meter_en_set(uint16_t slot, uint16_t vport, uint32_t enable)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_ingress_meter_en_set",
-                         dpp_vport_ingress_meter_en_set(&pf, static_cast<uint8_t>(enable)));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_ingress_meter_en_set, static_cast<uint8_t>(enable));
 }
 
 DPP_STATUS diag_dpp_vport_ingress_meter_en_prt(uint16_t slot, uint16_t vport)
@@ -208,9 +186,7 @@ DPP_STATUS diag_dpp_vport_ingress_meter_en_prt(uint16_t slot, uint16_t vport)
 
 DPP_STATUS diag_dpp_vport_egress_meter_mode_set(uint16_t slot, uint16_t vport, uint32_t mode)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_egress_meter_mode_set",
-                         dpp_vport_egress_meter_mode_set(&pf, static_cast<uint8_t>(mode)));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_egress_meter_mode_set, static_cast<uint8_t>(mode));
 }
 
 DPP_STATUS diag_dpp_vport_egress_meter_mode_prt(uint16_t slot, uint16_t vport)
@@ -220,9 +196,7 @@ DPP_STATUS diag_dpp_vport_egress_meter_mode_prt(uint16_t slot, uint16_t vport)
 
 DPP_STATUS diag_dpp_vport_ingress_meter_mode_set(uint16_t slot, uint16_t vport, uint32_t mode)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_ingress_meter_mode_set",
-                         dpp_vport_ingress_meter_mode_set(&pf, static_cast<uint8_t>(mode)));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_ingress_meter_mode_set, static_cast<uint8_t>(mode));
 }
 
 DPP_STATUS diag_dpp_vport_ingress_meter_mode_prt(uint16_t slot, uint16_t vport)
@@ -232,8 +206,7 @@ DPP_STATUS diag_dpp_vport_ingress_meter_mode_prt(uint16_t slot, uint16_t vport)
 
 DPP_STATUS diag_dpp_vport_rx_flow_hash_set(uint16_t slot, uint16_t vport, uint32_t hash_mode)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_rx_flow_hash_set", dpp_vport_rx_flow_hash_set(&pf, hash_mode));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_rx_flow_hash_set, hash_mode);
 }
 
 DPP_STATUS diag_dpp_vport_rx_flow_hash_prt(uint16_t slot, uint16_t vport)
@@ -248,47 +221,37 @@ DPP_STATUS diag_dpp_vport_hash_index_prt(uint16_t slot, uint16_t vport)
 
 DPP_STATUS diag_dpp_vport_hash_funcs_set(uint16_t slot, uint16_t vport, uint32_t funcs)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_hash_funcs_set", dpp_vport_hash_funcs_set(&pf, static_cast<uint8_t>(funcs)));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_hash_funcs_set, static_cast<uint8_t>(funcs));
 }
 
 DPP_STATUS diag_dpp_vport_rss_en_set(uint16_t slot, uint16_t vport, uint32_t enable)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_rss_en_set", dpp_vport_rss_en_set(&pf, static_cast<uint8_t>(enable)));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_rss_en_set, static_cast<uint8_t>(enable));
 }
 
 DPP_STATUS diag_dpp_vport_virtio_en_set(uint16_t slot, uint16_t vport, uint32_t enable)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_virtio_en_set", dpp_vport_virtio_en_set(&pf, static_cast<uint8_t>(enable)));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_virtio_en_set, static_cast<uint8_t>(enable));
 }
 
 DPP_STATUS diag_dpp_vport_virtio_version_set(uint16_t slot, uint16_t vport, uint32_t version)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_virtio_version_set",
-                         dpp_vport_virtio_version_set(&pf, static_cast<uint8_t>(version)));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_virtio_version_set, static_cast<uint8_t>(version));
 }
 
 DPP_STATUS diag_dpp_vport_promisc_en_set(uint16_t slot, uint16_t vport, uint32_t enable)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_promisc_en_set", dpp_vport_promisc_en_set(&pf, static_cast<uint8_t>(enable)));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_promisc_en_set, static_cast<uint8_t>(enable));
 }
 
 DPP_STATUS diag_dpp_vport_business_vlan_offload_en_set(uint16_t slot, uint16_t vport, uint32_t enable)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_business_vlan_offload_en_set",
-                         dpp_vport_business_vlan_offload_en_set(&pf, static_cast<uint8_t>(enable)));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_business_vlan_offload_en_set, static_cast<uint8_t>(enable));
 }
 
 DPP_STATUS diag_dpp_vport_vlan_offload_en_set(uint16_t slot, uint16_t vport, uint32_t enable)
 {
-    DPP_PF_INFO_T pf = dpp_diag_pf(slot, vport);
-    return DPP_DIAG_CALL("dpp_vport_vlan_offload_en_set",
-                         dpp_vport_vlan_offload_en_set(&pf, static_cast<uint8_t>(enable)));
+    return DPP_DIAG_PF_CALL(slot, vport, dpp_vport_vlan_offload_en_set, static_cast<uint8_t>(enable));
 }
 
 /* ---- registrations and channels ------------------------------------------------------------------------------- */

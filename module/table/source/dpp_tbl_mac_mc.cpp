@@ -46,6 +46,37 @@ dpp_vport_mc_info_t *dpp_mc_image_find(dpp_vport_mc_info_t *p_info, const uint8_
     return nullptr;
 }
 
+/*
+ * What a member change starts with: the caller's image and the record of
+ * mac in it (null: none); func names the caller in the failure lines.
+ */
+DPP_STATUS dpp_mc_image_record(DPP_PF_INFO_T *pf_info, const uint8_t *mac, dpp_vport_mc_info_t **pp_info,
+                               dpp_vport_mc_info_t **pp_rec, const char *func)
+{
+    if (pf_info == nullptr || mac == nullptr) {
+        return vexa_check::point_null(0, false, "VEXA", __FILE__, __LINE__, func);
+    }
+    if (DPP_STATUS rc = dpp_mc_image_get(pf_info, pp_info, func)) {
+        return rc;
+    }
+    *pp_rec = dpp_mc_image_find(*pp_info, mac);
+    return DPP_OK;
+}
+
+/* vport's membership in a record: a VF's bit in its group, a PF's flag. */
+void dpp_mc_member_mark(dpp_vport_mc_info_t *p_rec, uint32_t vport, bool member)
+{
+    if (dpp_mc_is_vf(vport)) {
+        if (member) {
+            p_rec->mc_bitmap[dpp_mc_group_of(vport)] |= dpp_mc_bit_of(vport);
+        } else {
+            p_rec->mc_bitmap[dpp_mc_group_of(vport)] &= ~dpp_mc_bit_of(vport);
+        }
+    } else {
+        p_rec->mc_pf_enable = member ? 1 : 0;
+    }
+}
+
 /* The whole-table deletes take the entries of the MACs in the PF's image. */
 uint32_t dpp_mc_pick(void *p_ctx, const uint8_t *p_key, const uint8_t *p_rst)
 {
@@ -201,15 +232,12 @@ extern "C" {
 
 DPP_STATUS dpp_vport_mc_info_add(DPP_PF_INFO_T *pf_info, const uint8_t *mac)
 {
-    if (pf_info == nullptr || mac == nullptr) {
-        return VEXA_ERR_POINT_NULL();
-    }
     dpp_vport_mc_info_t *p_info = nullptr;
-    if (DPP_STATUS rc = dpp_mc_image_get(pf_info, &p_info, __func__)) {
+    dpp_vport_mc_info_t *p_rec = nullptr;
+    if (DPP_STATUS rc = dpp_mc_image_record(pf_info, mac, &p_info, &p_rec, __func__)) {
         return rc;
     }
     uint32_t vport = pf_info->vport;
-    dpp_vport_mc_info_t *p_rec = dpp_mc_image_find(p_info, mac);
     if (p_rec == nullptr) {
         for (uint32_t i = 0; i < DPP_VPORT_MC_INFO_NUM && p_rec == nullptr; i++) {
             if (p_info[i].is_valid != 1) {
@@ -225,33 +253,21 @@ DPP_STATUS dpp_vport_mc_info_add(DPP_PF_INFO_T *pf_info, const uint8_t *mac)
         p_rec->is_valid = 1;
         __builtin_memcpy(p_rec->mac, mac, CRVX_MAC_ADDR_LEN);
     }
-    if (dpp_mc_is_vf(vport)) {
-        p_rec->mc_bitmap[dpp_mc_group_of(vport)] |= dpp_mc_bit_of(vport);
-    } else {
-        p_rec->mc_pf_enable = 1;
-    }
+    dpp_mc_member_mark(p_rec, vport, true);
     return DPP_OK;
 }
 
 DPP_STATUS dpp_vport_mc_info_del(DPP_PF_INFO_T *pf_info, const uint8_t *mac)
 {
-    if (pf_info == nullptr || mac == nullptr) {
-        return VEXA_ERR_POINT_NULL();
-    }
     dpp_vport_mc_info_t *p_info = nullptr;
-    if (DPP_STATUS rc = dpp_mc_image_get(pf_info, &p_info, __func__)) {
+    dpp_vport_mc_info_t *p_rec = nullptr;
+    if (DPP_STATUS rc = dpp_mc_image_record(pf_info, mac, &p_info, &p_rec, __func__)) {
         return rc;
     }
-    uint32_t vport = pf_info->vport;
-    dpp_vport_mc_info_t *p_rec = dpp_mc_image_find(p_info, mac);
     if (p_rec == nullptr) {
         return DPP_OK;
     }
-    if (dpp_mc_is_vf(vport)) {
-        p_rec->mc_bitmap[dpp_mc_group_of(vport)] &= ~dpp_mc_bit_of(vport);
-    } else {
-        p_rec->mc_pf_enable = 0;
-    }
+    dpp_mc_member_mark(p_rec, pf_info->vport, false);
     uint64_t any = p_rec->mc_pf_enable;
     for (uint64_t word : p_rec->mc_bitmap) {
         any |= word;

@@ -55,6 +55,50 @@ void dpp_vqm_vfid_vlan_attr_store(crvx_vqm_vfid_vlan_t *p_entry, uint32_t attr, 
     __builtin_memcpy(reinterpret_cast<uint8_t *>(p_entry) + attr * sizeof(uint32_t), &value, sizeof(value));
 }
 
+/*
+ * The skeleton of every entry access: the caller's device entered (the
+ * start line and checks as entry says), then body(dev, queue) under the
+ * slot's lock of table sdt_no; at names the caller in every log line.
+ */
+template <typename Body>
+DPP_STATUS dpp_vlan_locked(DPP_PF_INFO_T *pf_info, uint32_t sdt_no, const DppApiSite &at, const DppApiEntry &entry,
+                           Body body)
+{
+    DPP_DEV_T dev = {};
+    if (DPP_STATUS rc = dpp_api_enter(pf_info, &dev, at, entry)) {
+        return rc;
+    }
+    return dpp_vlan_table_op(&dev, sdt_no, at, [&](uint32_t queue) -> DPP_STATUS { return body(&dev, queue); });
+}
+
+/* One entry read, written or cleared, a failure logged naming the caller and the access. */
+DPP_STATUS dpp_vlan_eram_get(DPP_DEV_T *dev, uint32_t queue, uint32_t sdt_no, uint32_t index, void *p_entry,
+                             const DppApiSite &at)
+{
+    if (DPP_STATUS r = dpp_apt_dtb_eram_get(dev, queue, sdt_no, index, p_entry)) {
+        return vexa_check::callee(dev->device_id, true, "VEXA", r, at.file, at.line, at.func, "dpp_apt_dtb_eram_get");
+    }
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_vlan_eram_insert(DPP_DEV_T *dev, uint32_t queue, uint32_t sdt_no, uint32_t index, void *p_entry,
+                                const DppApiSite &at)
+{
+    if (DPP_STATUS r = dpp_apt_dtb_eram_insert(dev, queue, sdt_no, index, p_entry)) {
+        return vexa_check::callee(dev->device_id, true, "VEXA", r, at.file, at.line, at.func,
+                                  "dpp_apt_dtb_eram_insert");
+    }
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_vlan_eram_clear(DPP_DEV_T *dev, uint32_t queue, uint32_t sdt_no, uint32_t index, const DppApiSite &at)
+{
+    if (DPP_STATUS r = dpp_apt_dtb_eram_clear(dev, queue, sdt_no, index)) {
+        return vexa_check::callee(dev->device_id, true, "VEXA", r, at.file, at.line, at.func, "dpp_apt_dtb_eram_clear");
+    }
+    return DPP_OK;
+}
+
 /* Add or delete one VLAN of the caller's function. */
 DPP_STATUS dpp_vlan_filter_change(DPP_PF_INFO_T *pf_info, uint16_t vlan_id, bool add, const DppApiSite &at)
 {
@@ -71,15 +115,11 @@ DPP_STATUS dpp_vlan_filter_change(DPP_PF_INFO_T *pf_info, uint16_t vlan_id, bool
     uint32_t index = dpp_vlan_filter_index(group, dpp_vport_vqm_vfid(vport));
     VEXA_COMM_PRINT("[%s] slot: %u vport: 0x%04x sdt_no: %u index: 0x%04x group_id: %u vlan_id: %u start.\n", at.func,
                     slot, vport, DPP_SDT_VLAN_FILTER, index, group, vlan_id);
-    DPP_DEV_T dev = {};
-    if (DPP_STATUS rc = dpp_api_enter(pf_info, &dev, at, k_vlan_entry)) {
-        return rc;
-    }
-    uint32_t dev_id = dev.device_id;
-    DPP_STATUS rc = dpp_vlan_table_op(&dev, DPP_SDT_VLAN_FILTER, at, [&](uint32_t queue) -> DPP_STATUS {
+    DPP_STATUS rc = dpp_vlan_locked(pf_info, DPP_SDT_VLAN_FILTER, at, k_vlan_entry,
+                                    [&](DPP_DEV_T *dev, uint32_t queue) -> DPP_STATUS {
         crvx_vlan_filter_t entry = {};
-        if (DPP_STATUS r = dpp_apt_dtb_eram_get(&dev, queue, DPP_SDT_VLAN_FILTER, index, &entry)) {
-            return vexa_check::callee(dev_id, true, "VEXA", r, at.file, at.line, at.func, "dpp_apt_dtb_eram_get");
+        if (DPP_STATUS r = dpp_vlan_eram_get(dev, queue, DPP_SDT_VLAN_FILTER, index, &entry, at)) {
+            return r;
         }
         entry.hit_flag = 1;
         uint8_t bit = static_cast<uint8_t>(1u << (7 - pos % 8));
@@ -88,10 +128,7 @@ DPP_STATUS dpp_vlan_filter_change(DPP_PF_INFO_T *pf_info, uint16_t vlan_id, bool
         } else {
             entry.vport_bitmap[pos / 8] &= static_cast<uint8_t>(~bit);
         }
-        if (DPP_STATUS r = dpp_apt_dtb_eram_insert(&dev, queue, DPP_SDT_VLAN_FILTER, index, &entry)) {
-            return vexa_check::callee(dev_id, true, "VEXA", r, at.file, at.line, at.func, "dpp_apt_dtb_eram_insert");
-        }
-        return DPP_OK;
+        return dpp_vlan_eram_insert(dev, queue, DPP_SDT_VLAN_FILTER, index, &entry, at);
     });
     if (rc != DPP_OK) {
         return rc;
@@ -134,20 +171,16 @@ DPP_STATUS dpp_vlan_slot_lock_get(DPP_DEV_T *dev, uint32_t sdt_no, VEXA_MUTEX_T 
 
 DPP_STATUS dpp_vlan_filter_init(DPP_PF_INFO_T *pf_info)
 {
-    DPP_DEV_T dev = {};
-    if (DPP_STATUS rc = dpp_api_enter(pf_info, &dev, DPP_API_HERE, DppApiEntry{"start.", false})) {
-        return rc;
-    }
-    uint32_t dev_id = dev.device_id;
-    uint32_t vqm_vfid = dpp_vport_vqm_vfid(pf_info->vport);
-    const char *const fn = __func__;
-    DPP_STATUS rc = dpp_vlan_table_op(&dev, DPP_SDT_VLAN_FILTER, DPP_API_HERE, [&](uint32_t queue) -> DPP_STATUS {
+    const DppApiSite at = DPP_API_HERE;
+    DPP_STATUS rc = dpp_vlan_locked(pf_info, DPP_SDT_VLAN_FILTER, at, DppApiEntry{"start.", false},
+                                    [&](DPP_DEV_T *dev, uint32_t queue) -> DPP_STATUS {
+        uint32_t vqm_vfid = dpp_vport_vqm_vfid(pf_info->vport);
         for (uint32_t g = 0; g < DPP_VLAN_GROUP_NUM; g++) {
             crvx_vlan_filter_t entry = {};
             entry.hit_flag = 1;
             uint32_t index = dpp_vlan_filter_index(g, vqm_vfid);
-            if (DPP_STATUS r = dpp_apt_dtb_eram_insert(&dev, queue, DPP_SDT_VLAN_FILTER, index, &entry)) {
-                return vexa_check::callee(dev_id, true, "VEXA", r, __FILE__, __LINE__, fn, "dpp_apt_dtb_eram_insert");
+            if (DPP_STATUS r = dpp_vlan_eram_insert(dev, queue, DPP_SDT_VLAN_FILTER, index, &entry, at)) {
+                return r;
             }
         }
         return DPP_OK;
@@ -172,20 +205,12 @@ DPP_STATUS dpp_del_vlan_filter(DPP_PF_INFO_T *pf_info, uint16_t vlan_id)
 
 DPP_STATUS dpp_vqm_vfid_vlan_init(DPP_PF_INFO_T *pf_info)
 {
-    DPP_DEV_T dev = {};
-    if (DPP_STATUS rc = dpp_api_enter(pf_info, &dev, DPP_API_HERE, DppApiEntry{"start.", false})) {
-        return rc;
-    }
-    uint32_t dev_id = dev.device_id;
-    uint32_t vqm_vfid = dpp_vport_vqm_vfid(pf_info->vport);
-    const char *const fn = __func__;
-    DPP_STATUS rc = dpp_vlan_table_op(&dev, DPP_SDT_VQM_VFID_VLAN, DPP_API_HERE, [&](uint32_t queue) -> DPP_STATUS {
+    const DppApiSite at = DPP_API_HERE;
+    DPP_STATUS rc = dpp_vlan_locked(pf_info, DPP_SDT_VQM_VFID_VLAN, at, DppApiEntry{"start.", false},
+                                    [&](DPP_DEV_T *dev, uint32_t queue) -> DPP_STATUS {
         crvx_vqm_vfid_vlan_t entry = {};
         entry.hit_flag = 1;
-        if (DPP_STATUS r = dpp_apt_dtb_eram_insert(&dev, queue, DPP_SDT_VQM_VFID_VLAN, vqm_vfid, &entry)) {
-            return vexa_check::callee(dev_id, true, "VEXA", r, __FILE__, __LINE__, fn, "dpp_apt_dtb_eram_insert");
-        }
-        return DPP_OK;
+        return dpp_vlan_eram_insert(dev, queue, DPP_SDT_VQM_VFID_VLAN, dpp_vport_vqm_vfid(pf_info->vport), &entry, at);
     });
     if (rc != DPP_OK) {
         return rc;
@@ -203,17 +228,10 @@ DPP_STATUS dpp_vqm_vfid_vlan_delete(DPP_PF_INFO_T *pf_info)
     uint32_t vqm_vfid = dpp_vport_vqm_vfid(vport);
     VEXA_COMM_PRINT("[%s] slot: %u vport: 0x%04x sdt_no: %u index: %u start.\n", __func__, slot, vport,
                     DPP_SDT_VQM_VFID_VLAN, vqm_vfid);
-    DPP_DEV_T dev = {};
-    if (DPP_STATUS rc = dpp_api_enter(pf_info, &dev, DPP_API_HERE, k_vlan_entry)) {
-        return rc;
-    }
-    uint32_t dev_id = dev.device_id;
-    const char *const fn = __func__;
-    DPP_STATUS rc = dpp_vlan_table_op(&dev, DPP_SDT_VQM_VFID_VLAN, DPP_API_HERE, [&](uint32_t queue) -> DPP_STATUS {
-        if (DPP_STATUS r = dpp_apt_dtb_eram_clear(&dev, queue, DPP_SDT_VQM_VFID_VLAN, vqm_vfid)) {
-            return vexa_check::callee(dev_id, true, "VEXA", r, __FILE__, __LINE__, fn, "dpp_apt_dtb_eram_clear");
-        }
-        return DPP_OK;
+    const DppApiSite at = DPP_API_HERE;
+    DPP_STATUS rc = dpp_vlan_locked(pf_info, DPP_SDT_VQM_VFID_VLAN, at, k_vlan_entry,
+                                    [&](DPP_DEV_T *dev, uint32_t queue) -> DPP_STATUS {
+        return dpp_vlan_eram_clear(dev, queue, DPP_SDT_VQM_VFID_VLAN, vqm_vfid, at);
     });
     if (rc != DPP_OK) {
         return rc;
@@ -237,24 +255,17 @@ DPP_STATUS dpp_vqm_vfid_vlan_set(DPP_PF_INFO_T *pf_info, uint32_t attr, uint32_t
     const char *name = g_vqm_vfid_vlan_attr_name[attr];
     VEXA_COMM_PRINT("[%s] slot: %u vport: 0x%04x sdt_no: %u index: %u attr: %s(%u) value: %u start.\n", __func__, slot,
                     vport, DPP_SDT_VQM_VFID_VLAN, vqm_vfid, name, attr, value);
-    DPP_DEV_T dev = {};
-    if (DPP_STATUS rc = dpp_api_enter(pf_info, &dev, DPP_API_HERE, k_vlan_entry)) {
-        return rc;
-    }
-    uint32_t dev_id = dev.device_id;
-    const char *const fn = __func__;
-    DPP_STATUS rc = dpp_vlan_table_op(&dev, DPP_SDT_VQM_VFID_VLAN, DPP_API_HERE, [&](uint32_t queue) -> DPP_STATUS {
+    const DppApiSite at = DPP_API_HERE;
+    DPP_STATUS rc = dpp_vlan_locked(pf_info, DPP_SDT_VQM_VFID_VLAN, at, k_vlan_entry,
+                                    [&](DPP_DEV_T *dev, uint32_t queue) -> DPP_STATUS {
         /* the read does not look at hit_flag: setting a field creates the entry */
         crvx_vqm_vfid_vlan_t entry = {};
-        if (DPP_STATUS r = dpp_apt_dtb_eram_get(&dev, queue, DPP_SDT_VQM_VFID_VLAN, vqm_vfid, &entry)) {
-            return vexa_check::callee(dev_id, true, "VEXA", r, __FILE__, __LINE__, fn, "dpp_apt_dtb_eram_get");
+        if (DPP_STATUS r = dpp_vlan_eram_get(dev, queue, DPP_SDT_VQM_VFID_VLAN, vqm_vfid, &entry, at)) {
+            return r;
         }
         dpp_vqm_vfid_vlan_attr_store(&entry, attr, value);
         entry.hit_flag = 1;
-        if (DPP_STATUS r = dpp_apt_dtb_eram_insert(&dev, queue, DPP_SDT_VQM_VFID_VLAN, vqm_vfid, &entry)) {
-            return vexa_check::callee(dev_id, true, "VEXA", r, __FILE__, __LINE__, fn, "dpp_apt_dtb_eram_insert");
-        }
-        return DPP_OK;
+        return dpp_vlan_eram_insert(dev, queue, DPP_SDT_VQM_VFID_VLAN, vqm_vfid, &entry, at);
     });
     if (rc != DPP_OK) {
         return rc;
@@ -273,20 +284,16 @@ DPP_STATUS dpp_vqm_vfid_vlan_get(DPP_PF_INFO_T *pf_info, struct crvx_vqm_vfid_vl
     unsigned vport = pf_info->vport;
     uint32_t vqm_vfid = dpp_vport_vqm_vfid(vport);
     VEXA_COMM_TRACE_NOTICE("[%s] slot: %u vport: 0x%04x index: %u start.\n", __func__, slot, vport, vqm_vfid);
-    DPP_DEV_T dev = {};
-    if (DPP_STATUS rc = dpp_api_enter(pf_info, &dev, DPP_API_HERE, k_vlan_entry)) {
-        return rc;
-    }
-    uint32_t dev_id = dev.device_id;
-    const char *const fn = __func__;
-    DPP_STATUS rc = dpp_vlan_table_op(&dev, DPP_SDT_VQM_VFID_VLAN, DPP_API_HERE, [&](uint32_t queue) -> DPP_STATUS {
+    const DppApiSite at = DPP_API_HERE;
+    DPP_STATUS rc = dpp_vlan_locked(pf_info, DPP_SDT_VQM_VFID_VLAN, at, k_vlan_entry,
+                                    [&](DPP_DEV_T *dev, uint32_t queue) -> DPP_STATUS {
         *entry = crvx_vqm_vfid_vlan_t{};
-        if (DPP_STATUS r = dpp_apt_dtb_eram_get(&dev, queue, DPP_SDT_VQM_VFID_VLAN, vqm_vfid, entry)) {
-            return vexa_check::callee(dev_id, true, "VEXA", r, __FILE__, __LINE__, fn, "dpp_apt_dtb_eram_get");
+        if (DPP_STATUS r = dpp_vlan_eram_get(dev, queue, DPP_SDT_VQM_VFID_VLAN, vqm_vfid, entry, at)) {
+            return r;
         }
         /* an entry never written (or deleted) */
         if (entry->hit_flag != 1) {
-            return vexa_check::not_equal(0, false, entry->hit_flag, 1, __FILE__, __LINE__, fn);
+            return vexa_check::not_equal(0, false, entry->hit_flag, 1, at.file, at.line, at.func);
         }
         return DPP_OK;
     });
