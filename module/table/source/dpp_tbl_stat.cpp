@@ -149,6 +149,25 @@ DPP_STATUS dpp_stat_kind_get_128(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_
     return DPP_OK;
 }
 
+/* The part both generic readers share once the outputs are checked: the
+ * mode and the index against the width's range, the device, the words. */
+DPP_STATUS dpp_stat_words_read(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mode, STAT_CNT_MODE_E width_mode,
+                               uint32_t index_max, uint32_t *words, const DppApiSite &at)
+{
+    if (DPP_STATUS rc = vexa_check::index_fast(0, false, mode, DPP_STAT_MODE_DUMP, DPP_STAT_MODE_READ_CLEAR, at.file,
+                                               at.line, at.func)) {
+        return rc;
+    }
+    if (DPP_STATUS rc = vexa_check::index_fast(0, false, index, 0, index_max, at.file, at.line, at.func)) {
+        return rc;
+    }
+    DPP_DEV_T dev = {};
+    if (DPP_STATUS rc = dpp_api_enter(pf_info, &dev, at, k_stat_entry)) {
+        return rc;
+    }
+    return dpp_stat_words_get(&dev, index, mode, width_mode, words, at.func);
+}
+
 } // namespace
 
 extern "C" {
@@ -165,18 +184,9 @@ DPP_STATUS dpp_stat_cnt_get(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t mod
     if (p_cnt == nullptr) {
         return VEXA_ERR_POINT_NULL();
     }
-    if (DPP_STATUS rc = VEXA_CHECK_INDEX(mode, DPP_STAT_MODE_DUMP, DPP_STAT_MODE_READ_CLEAR)) {
-        return rc;
-    }
-    if (DPP_STATUS rc = VEXA_CHECK_INDEX(index, 0, DPP_STAT_CNT64_INDEX_MAX)) {
-        return rc;
-    }
-    DPP_DEV_T dev = {};
-    if (DPP_STATUS rc = dpp_api_enter(pf_info, &dev, DPP_API_HERE, k_stat_entry)) {
-        return rc;
-    }
     uint32_t words[DPP_STAT_CNT_WORDS_128] = {};
-    if (DPP_STATUS rc = dpp_stat_words_get(&dev, index, mode, STAT_64_MODE, words, __func__)) {
+    if (DPP_STATUS rc = dpp_stat_words_read(pf_info, index, mode, STAT_64_MODE, DPP_STAT_CNT64_INDEX_MAX, words,
+                                            DPP_API_HERE)) {
         return rc;
     }
     uint64_t cnt = dpp_stat_u64(words[0], words[1]);
@@ -199,18 +209,9 @@ DPP_STATUS dpp_stat_cnt_get_128(DPP_PF_INFO_T *pf_info, uint32_t index, uint32_t
     if (p_pkB_cnt == nullptr || p_pk_cnt == nullptr) {
         return VEXA_ERR_POINT_NULL();
     }
-    if (DPP_STATUS rc = VEXA_CHECK_INDEX(mode, DPP_STAT_MODE_DUMP, DPP_STAT_MODE_READ_CLEAR)) {
-        return rc;
-    }
-    if (DPP_STATUS rc = VEXA_CHECK_INDEX(index, 0, DPP_STAT_CNT128_INDEX_MAX)) {
-        return rc;
-    }
-    DPP_DEV_T dev = {};
-    if (DPP_STATUS rc = dpp_api_enter(pf_info, &dev, DPP_API_HERE, k_stat_entry)) {
-        return rc;
-    }
     uint32_t words[DPP_STAT_CNT_WORDS_128] = {};
-    if (DPP_STATUS rc = dpp_stat_words_get(&dev, index, mode, STAT_128_MODE, words, __func__)) {
+    if (DPP_STATUS rc = dpp_stat_words_read(pf_info, index, mode, STAT_128_MODE, DPP_STAT_CNT128_INDEX_MAX, words,
+                                            DPP_API_HERE)) {
         return rc;
     }
     uint64_t packets = dpp_stat_u64(words[0], words[1]);
