@@ -229,4 +229,74 @@ static constexpr bool dpp_layout_sound(const DppLayout &l)
 [[nodiscard]] DPP_STATUS dpp_drv_layout_pack_words(const DppLayout &l, const void *p_rec, uint32_t *p_words);
 [[nodiscard]] DPP_STATUS dpp_drv_layout_unpack_words(const DppLayout &l, void *p_rec, const uint32_t *p_words);
 
+/* ---- packing with the layout known at compile time ------------------------------------------ */
+
+/*
+ * dpp_drv_layout_pack for a layout fixed when the module is compiled (the
+ * busy per-entry paths): every field's place, width and member size is a
+ * constant, so a field becomes a load, a mask and a few byte stores rather
+ * than a walk of the field table.  It writes exactly the bytes
+ * dpp_drv_layout_pack writes (the fields' bits; every other bit keeps what
+ * it held) and, like it, cannot fail once both pointers are there.
+ */
+template <uint32_t BYTES, uint32_t LO, uint32_t WIDTH>
+__attribute__((always_inline)) static inline void dpp_layout_fixed_put(uint8_t *p_image, uint32_t value)
+{
+    constexpr uint32_t first = BYTES - 1 - (LO + WIDTH - 1) / 8;
+    constexpr uint32_t last = BYTES - 1 - LO / 8;
+    constexpr uint32_t sh = LO % 8;
+    if constexpr (sh == 0 && WIDTH % 8 == 0) {
+        for (uint32_t i = last + 1; i-- > first;) {
+            p_image[i] = static_cast<uint8_t>(value);
+            value >>= 8;
+        }
+    } else {
+        constexpr uint64_t mask = (WIDTH >= 32 ? 0xFFFFFFFFull : (1ull << WIDTH) - 1) << sh;
+        uint64_t w = 0;
+        for (uint32_t i = first; i <= last; i++) {
+            w = w << 8 | p_image[i];
+        }
+        w = (w & ~mask) | ((static_cast<uint64_t>(value) << sh) & mask);
+        for (uint32_t i = last + 1; i-- > first;) {
+            p_image[i] = static_cast<uint8_t>(w);
+            w >>= 8;
+        }
+    }
+}
+
+template <const DppLayout &L, uint32_t I, uint32_t E>
+__attribute__((always_inline)) static inline void dpp_layout_fixed_pack_elems(const uint8_t *rec, uint8_t *p_image)
+{
+    constexpr DppLayoutField f = L.fields[I];
+    if constexpr (E < f.count) {
+        uint32_t value = 0;
+        if constexpr (f.rec_size != 0) {
+            uint64_t m = 0;
+            __builtin_memcpy(&m, rec + f.rec_offset + E * f.rec_size, f.rec_size);   /* little-endian host */
+            constexpr uint32_t mask = f.width >= 32 ? 0xFFFFFFFFu : (1u << f.width) - 1;
+            value = static_cast<uint32_t>(m >> f.rec_shift) & mask;
+        }
+        dpp_layout_fixed_put<L.image_bits / 8, f.lo - E * f.width, f.width>(p_image, value);
+        dpp_layout_fixed_pack_elems<L, I, E + 1>(rec, p_image);
+    }
+}
+
+template <const DppLayout &L, uint32_t I>
+__attribute__((always_inline)) static inline void dpp_layout_fixed_pack_fields(const uint8_t *rec, uint8_t *p_image)
+{
+    if constexpr (I < L.num) {
+        dpp_layout_fixed_pack_elems<L, I, 0>(rec, p_image);
+        dpp_layout_fixed_pack_fields<L, I + 1>(rec, p_image);
+    }
+}
+
+/* The record's fields into the image; both pointers must be there. */
+template <const DppLayout &L>
+static inline void dpp_drv_layout_pack_fixed(const void *p_rec, uint8_t *p_image)
+{
+    static_assert(dpp_layout_sound(L), "a sound layout");
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "members read as little-endian values");
+    dpp_layout_fixed_pack_fields<L, 0>(static_cast<const uint8_t *>(p_rec), p_image);
+}
+
 #endif /* DPP_DRV_LAYOUT_H */

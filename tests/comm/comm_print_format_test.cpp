@@ -32,6 +32,8 @@ struct FormatCase {
 
 TEST_F(PrintFormatTest, MessageTextIsWhatSnprintfGives)
 {
+    static const std::string k508(508, 'w');
+    static const char *const kL508 = k508.c_str();
     static const char kLong[] =
         "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
         "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
@@ -56,6 +58,16 @@ TEST_F(PrintFormatTest, MessageTextIsWhatSnprintfGives)
         FMT_CASE("%s%s%s%u\n", kLong, kLong, kLong, 123456u),
         FMT_CASE("%600d|\n", 5),
         FMT_CASE("%s%s|%05d|%s\n", kLong, kLong, -3, kLong),
+        // numbers, pads and literals that reach the cut part way
+        FMT_CASE("%s%05d|\n", kL508, -3),
+        FMT_CASE("%s%-8x|\n", kL508, 0xabcu),
+        FMT_CASE("%s%8X|\n", kL508, 0xabcu),
+        FMT_CASE("%s%u\n", kL508, 123u),
+        FMT_CASE("%s%u\n", kL508, 1234u),
+        FMT_CASE("%s%%%%%%%u\n", kL508, 5u),
+        FMT_CASE("%s%-5s|%c\n", kL508, "ab", 'c'),
+        FMT_CASE("%s%llu %d\n", kL508, ULLONG_MAX, 1),
+        FMT_CASE("%s%s%.2s\n", kL508, "abcd", "xyz"),
     };
     for (const FormatCase &c : cases) {
         SCOPED_TRACE(c.desc);

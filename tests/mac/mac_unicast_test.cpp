@@ -2,6 +2,8 @@
 // delete the adapter's own lookup finds (or misses) the key where the NP
 // searches, with the function index the entry should carry, and its audit
 // of the ZCAM is clean; search, the dump and the all-deletes agree with it.
+#include <functional>
+
 #include "mac_test_util.h"
 
 namespace {
@@ -357,6 +359,66 @@ TEST_F(MacUnicast, EmptyTableDumpsNothing)
     uint32_t num = 1;
     EXPECT_EQ(dpp_unicast_mac_dump(&pf, &one, &num), DPP_OK);
     EXPECT_EQ(num, 0u);
+}
+
+// The add's and the delete's two lines are the very records VEXA_COMM_PRINT
+// writes for their formats (the head, the level, every character), MAC
+// bytes with high and low nibbles, a vport that needs all four digits.
+TEST_F(MacUnicast, AddAndDeleteLinesAreThePrintRecords)
+{
+    make_vport(0x09FF, 1);
+    DPP_PF_INFO_T pf{0, 0x09FF};
+    const Mac m = {0x0a, 0xf0, 0x00, 0x9c, 0x01, 0xff};
+    const uint32_t vfid = vqm_vfid_of(0x09FF);
+    auto printed = [](const std::function<void()> &print) {
+        vxp_user_log_clear();
+        print();
+        EXPECT_EQ(vxp_user_log_count(), 1u);
+        vxp_log_record_t r{};
+        EXPECT_EQ(vxp_user_log_get(0, &r), 0);
+        return std::make_pair(r.level, std::string(r.text));
+    };
+    auto records = [] {
+        std::vector<std::pair<int, std::string>> out;
+        for (uint32_t i = 0; i < vxp_user_log_count(); i++) {
+            vxp_log_record_t r{};
+            EXPECT_EQ(vxp_user_log_get(i, &r), 0);
+            out.emplace_back(r.level, r.text);
+        }
+        return out;
+    };
+    std::vector<std::pair<int, std::string>> want = {
+        printed([&] {
+            VEXA_COMM_PRINT("[%s] slot: %u vport: 0x%04x mac: %02x:%02x:%02x:%02x:%02x:%02x start.\n", "dpp_add_mac",
+                            0u, 0x09FFu, m[0], m[1], m[2], m[3], m[4], m[5]);
+        }),
+        printed([&] {
+            VEXA_COMM_PRINT("[%s] slot: %u vport: 0x%04x sdt_no: %u vqm_vfid: %u mac: %02x:%02x:%02x:%02x:%02x:%02x "
+                            "success.\n",
+                            "dpp_add_mac", 0u, 0x09FFu, kUcSdt + 1, vfid, m[0], m[1], m[2], m[3], m[4], m[5]);
+        }),
+    };
+    fresh();
+    ASSERT_EQ(dpp_add_mac(&pf, m.data()), DPP_OK);
+    EXPECT_EQ(records(), want);
+    EXPECT_EQ(want[0].second.rfind("[crvx_np][VEXA_COMM_PRINT][369] [dpp_add_mac] slot: 0 vport: 0x09ff mac: "
+                                   "0a:f0:00:9c:01:ff start.\n",
+                                   0),
+              0u);
+
+    want = {
+        printed([&] {
+            VEXA_COMM_PRINT("[%s] slot: %u vport: 0x%04x mac: %02x:%02x:%02x:%02x:%02x:%02x start.\n", "dpp_del_mac",
+                            0u, 0x09FFu, m[0], m[1], m[2], m[3], m[4], m[5]);
+        }),
+        printed([&] {
+            VEXA_COMM_PRINT("[%s] slot: %u vport: 0x%04x sdt_no: %u mac: %02x:%02x:%02x:%02x:%02x:%02x success.\n",
+                            "dpp_del_mac", 0u, 0x09FFu, kUcSdt + 1, m[0], m[1], m[2], m[3], m[4], m[5]);
+        }),
+    };
+    fresh();
+    ASSERT_EQ(dpp_del_mac(&pf, m.data()), DPP_OK);
+    EXPECT_EQ(records(), want);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
  * stack buffers, never allocated, so a trace is safe on any path.
  */
 #include "vexa_common.h"
+#include "vexa_comm_print_fixed.h"
 
 extern "C" {
 uint32_t g_vexa_print_en = 1;
@@ -29,28 +30,76 @@ inline bool vexa_trace_on(uint32_t min_level)
 }
 
 /*
- * A bounded text being built: what does not fit is dropped, the length it
- * would have had is counted (as vsnprintf counts it).
+ * A record's head "[tag][fn][line] ", at most VEXA_TRACE_RECORD_HDR_MAX - 1
+ * characters kept.  It depends on nothing but the trace function and its
+ * line, so each trace function builds its head once, at compile time, and
+ * a record starts with a fixed-size copy of it.
+ */
+struct VexaTraceHead {
+    char text[VEXA_TRACE_RECORD_HDR_MAX];
+    uint32_t len;
+};
+
+consteval VexaTraceHead vexa_trace_head_of(const char *fn, int line)
+{
+    VexaTraceHead h = {};
+    uint32_t n = 0;
+    auto put = [&](char c) {
+        if (n + 1 < VEXA_TRACE_RECORD_HDR_MAX) {
+            h.text[n++] = c;
+        }
+    };
+    for (const char *p = "[" VEXA_COMM_MODULE_TAG "]["; *p != '\0'; p++) {
+        put(*p);
+    }
+    for (; *fn != '\0'; fn++) {
+        put(*fn);
+    }
+    put(']');
+    put('[');
+    if (line < 0) {
+        put('-');
+    }
+    int64_t mag = line < 0 ? -static_cast<int64_t>(line) : line;
+    char digits[24] = {};
+    uint32_t nd = 0;
+    do {
+        digits[nd++] = static_cast<char>('0' + mag % 10);
+        mag /= 10;
+    } while (mag != 0);
+    while (nd != 0) {
+        put(digits[--nd]);
+    }
+    put(']');
+    put(' ');
+    h.len = n;
+    return h;
+}
+
+/* VEXA_COMM_PRINT's head, shared with the records of pre-formatted text. */
+constexpr VexaTraceHead k_print_head = vexa_trace_head_of("VEXA_COMM_PRINT", 369);
+static_assert(k_print_head.len == sizeof("[crvx_np][VEXA_COMM_PRINT][369] ") - 1);
+
+/*
+ * The text being built into buf[0 .. size - 1], the terminator included:
+ * what does not fit is dropped, which leaves the prefix a vsnprintf into
+ * the same buffer keeps.  lim is where the terminator goes when the text
+ * is full; every write below checks its room against it once for the
+ * whole piece, not per character.
  */
 struct VexaTextOut {
-    char *buf;
-    uint32_t size;   /* bytes of buf, the terminator included; at least 1 */
-    uint32_t len;    /* characters produced so far */
+    char *d;     /* next character */
+    char *lim;   /* buf + size - 1 */
 
-    void put(char c)
-    {
-        if (len + 1 < size) {
-            buf[len] = c;
-        }
-        len++;
-    }
+    uint32_t room() const { return static_cast<uint32_t>(lim - d); }
+    bool full() const { return d == lim; }
+
     /* eight bytes a step: without vector registers a memcpy of unknown
      * length becomes a string instruction, slow to start for short runs */
     void put_n(const char *p, uint32_t n)
     {
-        uint32_t room = len + 1 < size ? size - 1 - len : 0;
-        uint32_t k = n < room ? n : room;
-        char *d = buf + len;
+        uint32_t r = room();
+        uint32_t k = n < r ? n : r;
         uint32_t i = 0;
         for (; i + 8 <= k; i += 8) {
             uint64_t w;
@@ -60,41 +109,75 @@ struct VexaTextOut {
         for (; i < k; i++) {
             d[i] = p[i];
         }
-        len += n;
+        d += k;
     }
     void pad(char c, uint32_t n)
     {
-        for (uint32_t i = 0; i < n; i++) {
-            put(c);
+        uint32_t r = room();
+        uint32_t k = n < r ? n : r;
+        for (uint32_t i = 0; i < k; i++) {
+            d[i] = c;
         }
+        d += k;
     }
-    void finish() { buf[len < size ? len : size - 1] = '\0'; }
+    void finish() { *d = '\0'; }
 };
 
-/* The digits of v in base 10 or 16, most significant first, into the tail of tmp; the first digit's position. */
-uint32_t vexa_fmt_digits(char (&tmp)[24], uint64_t v, uint32_t base, bool upper)
+constexpr char k_digits_lower[] = "0123456789abcdef";
+constexpr char k_digits_upper[] = "0123456789ABCDEF";
+
+/* The number of hexadecimal digits of v (one for 0). */
+inline uint32_t vexa_fmt_hex_len(uint64_t v)
 {
-    const char *digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    uint32_t at = sizeof(tmp);
-    /* constant divisors: no division instruction in the loop */
-    if (base == 16) {
-        do {
-            tmp[--at] = digits[v & 0xF];
-            v >>= 4;
-        } while (v != 0);
-        return at;
+    return v == 0 ? 1u : (67u - static_cast<uint32_t>(__builtin_clzll(v))) / 4u;
+}
+
+/* The number of decimal digits of v (one for 0). */
+inline uint32_t vexa_fmt_dec_len(uint64_t v)
+{
+    uint32_t n = 1;
+    while (v >= 10000) {
+        v /= 10000;
+        n += 4;
     }
+    if (v >= 10) {
+        n++;
+    }
+    if (v >= 100) {
+        n++;
+    }
+    if (v >= 1000) {
+        n++;
+    }
+    return n;
+}
+
+/* The n digits of v, most significant first, at dst. */
+inline void vexa_fmt_put_hex(char *dst, uint64_t v, uint32_t n, const char *digits)
+{
+    for (uint32_t i = n; i != 0; i--) {
+        dst[i - 1] = digits[v & 0xF];
+        v >>= 4;
+    }
+}
+
+inline void vexa_fmt_put_dec(char *dst, uint64_t v, uint32_t n)
+{
+    uint32_t i = n;
+    /* the division by a constant is a multiplication */
     while (v > UINT32_MAX) {
-        tmp[--at] = digits[v % 10];
+        dst[--i] = static_cast<char>('0' + v % 10);
         v /= 10;
     }
     uint32_t w = static_cast<uint32_t>(v);
-    do {
-        tmp[--at] = digits[w % 10];
+    while (i != 0) {
+        dst[--i] = static_cast<char>('0' + w % 10);
         w /= 10;
-    } while (w != 0);
-    return at;
+    }
 }
+
+/* The longest number a conversion gives: 20 decimal digits and a sign. */
+constexpr uint32_t VEXA_FMT_NUM_MAX = 21;
 
 /*
  * The conversions the module's own messages use, formatted as vsnprintf
@@ -106,17 +189,18 @@ uint32_t vexa_fmt_digits(char (&tmp)[24], uint64_t v, uint32_t base, bool upper)
  */
 __attribute__((format(printf, 3, 0))) bool vexa_fmt_fast(char *buf, uint32_t size, const char *fmt, va_list ap)
 {
-    VexaTextOut out = {buf, size, 0};
+    VexaTextOut out = {buf, buf + size - 1};
     const char *p = fmt;
-    while (*p != '\0') {
-        if (*p != '%') {
-            const char *q = p;
-            while (*q != '\0' && *q != '%') {
-                q++;
-            }
-            out.put_n(p, static_cast<uint32_t>(q - p));
-            p = q;
-            continue;
+    for (;;) {
+        /* the literal run up to the next conversion */
+        const char *q = p;
+        while (*q != '\0' && *q != '%') {
+            q++;
+        }
+        out.put_n(p, static_cast<uint32_t>(q - p));
+        p = q;
+        if (*p == '\0') {
+            break;
         }
         p++;
         bool left = false;
@@ -140,38 +224,42 @@ __attribute__((format(printf, 3, 0))) bool vexa_fmt_fast(char *buf, uint32_t siz
         }
         /* length: 0 none, 1 hh, 2 h, 3 l, 4 ll, 5 z */
         int length = 0;
-        if (p[0] == 'h' && p[1] == 'h') {
-            length = 1;
-            p += 2;
-        } else if (p[0] == 'h') {
-            length = 2;
-            p++;
-        } else if (p[0] == 'l' && p[1] == 'l') {
-            length = 4;
-            p += 2;
-        } else if (p[0] == 'l') {
-            length = 3;
-            p++;
-        } else if (p[0] == 'z') {
-            length = 5;
-            p++;
+        if (*p == 'h' || *p == 'l' || *p == 'z') {
+            if (p[0] == 'h' && p[1] == 'h') {
+                length = 1;
+                p += 2;
+            } else if (p[0] == 'h') {
+                length = 2;
+                p++;
+            } else if (p[0] == 'l' && p[1] == 'l') {
+                length = 4;
+                p += 2;
+            } else if (p[0] == 'l') {
+                length = 3;
+                p++;
+            } else {
+                length = 5;
+                p++;
+            }
         }
         char conv = *p++;
         if (left) {
             zero = false;
         }
-        char tmp[24];
+        char tmp[4];
         const char *body = nullptr;
         uint32_t body_len = 0;
+        uint64_t num = 0;
         bool negative = false;
+        const char *digits = nullptr;   /* hexadecimal digits, or null for decimal */
         switch (conv) {
         case '%':
             if (left || zero || width != 0 || length != 0) {
                 return false;
             }
-            out.put('%');
+            out.put_n("%", 1);
             continue;
-        case 'c': {
+        case 'c':
             if (zero || length != 0) {
                 return false;
             }
@@ -179,8 +267,7 @@ __attribute__((format(printf, 3, 0))) bool vexa_fmt_fast(char *buf, uint32_t siz
             body = tmp;
             body_len = 1;
             break;
-        }
-        case 's': {
+        case 's':
             if (zero || length != 0) {
                 return false;
             }
@@ -190,7 +277,6 @@ __attribute__((format(printf, 3, 0))) bool vexa_fmt_fast(char *buf, uint32_t siz
             }
             body_len = static_cast<uint32_t>(__builtin_strlen(body));
             break;
-        }
         case 'd':
         case 'i': {
             int64_t v = 0;
@@ -203,42 +289,90 @@ __attribute__((format(printf, 3, 0))) bool vexa_fmt_fast(char *buf, uint32_t siz
             default: v = static_cast<int64_t>(va_arg(ap, size_t)); break;
             }
             negative = v < 0;
-            uint64_t mag = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-            uint32_t at = vexa_fmt_digits(tmp, mag, 10, false);
-            body = tmp + at;
-            body_len = sizeof(tmp) - at;
+            num = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
             break;
         }
         case 'u':
         case 'x':
-        case 'X': {
-            uint64_t v = 0;
+        case 'X':
             switch (length) {
-            case 0: v = va_arg(ap, unsigned int); break;
-            case 1: v = static_cast<unsigned char>(va_arg(ap, unsigned int)); break;
-            case 2: v = static_cast<unsigned short>(va_arg(ap, unsigned int)); break;
-            case 3: v = va_arg(ap, unsigned long); break;
-            case 4: v = va_arg(ap, unsigned long long); break;
-            default: v = va_arg(ap, size_t); break;
+            case 0: num = va_arg(ap, unsigned int); break;
+            case 1: num = static_cast<unsigned char>(va_arg(ap, unsigned int)); break;
+            case 2: num = static_cast<unsigned short>(va_arg(ap, unsigned int)); break;
+            case 3: num = va_arg(ap, unsigned long); break;
+            case 4: num = va_arg(ap, unsigned long long); break;
+            default: num = va_arg(ap, size_t); break;
             }
-            uint32_t at = vexa_fmt_digits(tmp, v, conv == 'u' ? 10 : 16, conv == 'X');
-            body = tmp + at;
-            body_len = sizeof(tmp) - at;
+            if (conv != 'u') {
+                digits = conv == 'x' ? k_digits_lower : k_digits_upper;
+            }
             break;
-        }
         default:
             return false;
         }
-        uint32_t total = body_len + (negative ? 1u : 0u);
-        uint32_t fill = width > total ? width - total : 0;
-        if (!left && !zero) {
+        if (body == nullptr) {
+            /* a number: its digits go straight to the text */
+            uint32_t nd = digits != nullptr ? vexa_fmt_hex_len(num) : vexa_fmt_dec_len(num);
+            uint32_t total = nd + (negative ? 1u : 0u);
+            uint32_t fill = width > total ? width - total : 0;
+            if (fill + total <= out.room()) {
+                char *d = out.d;
+                if (!left && !zero) {
+                    for (uint32_t i = 0; i < fill; i++) {
+                        *d++ = ' ';
+                    }
+                }
+                if (negative) {
+                    *d++ = '-';
+                }
+                if (zero) {
+                    for (uint32_t i = 0; i < fill; i++) {
+                        *d++ = '0';
+                    }
+                }
+                if (digits != nullptr) {
+                    vexa_fmt_put_hex(d, num, nd, digits);
+                } else {
+                    vexa_fmt_put_dec(d, num, nd);
+                }
+                d += nd;
+                if (left) {
+                    for (uint32_t i = 0; i < fill; i++) {
+                        *d++ = ' ';
+                    }
+                }
+                out.d = d;
+                continue;
+            }
+            /* near the end of the text: built aside, then cut */
+            char num_text[VEXA_FMT_NUM_MAX + 1];
+            uint32_t at = 0;
+            if (negative) {
+                num_text[at++] = '-';
+            }
+            if (digits != nullptr) {
+                vexa_fmt_put_hex(num_text + at, num, nd, digits);
+            } else {
+                vexa_fmt_put_dec(num_text + at, num, nd);
+            }
+            if (!left && !zero) {
+                out.pad(' ', fill);
+            }
+            if (negative) {
+                out.put_n("-", 1);
+            }
+            if (zero) {
+                out.pad('0', fill);
+            }
+            out.put_n(num_text + at, nd);
+            if (left) {
+                out.pad(' ', fill);
+            }
+            continue;
+        }
+        uint32_t fill = width > body_len ? width - body_len : 0;
+        if (!left) {
             out.pad(' ', fill);
-        }
-        if (negative) {
-            out.put('-');
-        }
-        if (zero) {
-            out.pad('0', fill);
         }
         out.put_n(body, body_len);
         if (left) {
@@ -249,37 +383,17 @@ __attribute__((format(printf, 3, 0))) bool vexa_fmt_fast(char *buf, uint32_t siz
     return true;
 }
 
-/* The record's head "[tag][fn][line] " (at most VEXA_TRACE_RECORD_HDR_MAX - 1
- * characters kept); its length. */
-uint32_t vexa_trace_head(char *record, const char *fn, int line)
-{
-    VexaTextOut out = {record, VEXA_TRACE_RECORD_HDR_MAX, 0};
-    out.put_n("[" VEXA_COMM_MODULE_TAG "][", sizeof("[" VEXA_COMM_MODULE_TAG "][") - 1);
-    out.put_n(fn, static_cast<uint32_t>(__builtin_strlen(fn)));
-    out.put_n("][", 2);
-    char tmp[24];
-    uint32_t at = vexa_fmt_digits(tmp, static_cast<uint64_t>(line < 0 ? -static_cast<int64_t>(line) : line), 10,
-                                  false);
-    if (line < 0) {
-        out.put('-');
-    }
-    out.put_n(tmp + at, static_cast<uint32_t>(sizeof(tmp) - at));
-    out.put_n("] ", 2);
-    out.finish();
-    return out.len < VEXA_TRACE_RECORD_HDR_MAX ? out.len : VEXA_TRACE_RECORD_HDR_MAX - 1;
-}
-
 /* Kept out of line so that its buffer is not added to the caller's frame.
  * The record is "[tag][fn][line] text". */
-__attribute__((noinline)) void vexa_trace_emit(int kern_level, const char *fn, int line, const char *text)
+__attribute__((noinline)) void vexa_trace_emit(int kern_level, const VexaTraceHead &head, const char *text)
 {
     char record[VEXA_COMM_TRACE_BUF_SIZE + VEXA_TRACE_RECORD_HDR_MAX];
 
     if (__atomic_load_n(&g_vexa_print_en, __ATOMIC_RELAXED) == 0) {
         return;
     }
-    uint32_t head = vexa_trace_head(record, fn, line);
-    VexaTextOut out = {record + head, static_cast<uint32_t>(sizeof(record)) - head, 0};
+    __builtin_memcpy(record, head.text, sizeof(head.text));
+    VexaTextOut out = {record + head.len, record + sizeof(record) - 1};
     out.put_n(text, static_cast<uint32_t>(__builtin_strlen(text)));
     out.finish();
     vxp_printk(kern_level, record);
@@ -321,13 +435,13 @@ __attribute__((format(printf, 2, 0))) void vexa_trace_text(char *text, const cha
 
 /* The plain forms: the message formatted straight behind the record's head
  * (the same 512-byte text a separate buffer would hold). */
-__attribute__((noinline, format(printf, 4, 0))) void vexa_trace_vemit(int kern_level, const char *fn, int line,
+__attribute__((noinline, format(printf, 3, 0))) void vexa_trace_vemit(int kern_level, const VexaTraceHead &head,
                                                                       const char *fmt, va_list ap)
 {
     char record[VEXA_COMM_TRACE_BUF_SIZE + VEXA_TRACE_RECORD_HDR_MAX];
 
-    uint32_t head = vexa_trace_head(record, fn, line);
-    vexa_trace_text(record + head, fmt, ap);
+    __builtin_memcpy(record, head.text, sizeof(head.text));
+    vexa_trace_text(record + head.len, fmt, ap);
     if (__atomic_load_n(&g_vexa_print_en, __ATOMIC_RELAXED) == 0) {
         return;
     }
@@ -337,27 +451,35 @@ __attribute__((noinline, format(printf, 4, 0))) void vexa_trace_vemit(int kern_l
 } // namespace
 
 /*
- * Each trace function emits from its own line: the record names the trace
- * function and that line, which is how the log tells the forms apart.
+ * Each trace function names itself and a line of its own in its records,
+ * which is how the log tells the forms apart.  The lines are those the
+ * records have always carried (readers of the log match on them), fixed
+ * here rather than taken from where the code happens to sit.
  */
-#define VEXA_TRACE_BODY(min_level, kern_level)            \
-    va_list ap;                                            \
-    if (!vexa_trace_on(min_level)) {                       \
-        return;                                            \
-    }                                                      \
-    va_start(ap, fmt);                                     \
-    vexa_trace_vemit(kern_level, __func__, __LINE__, fmt, ap); \
+#define VEXA_TRACE_HEAD(line) \
+    static constexpr VexaTraceHead k_head = vexa_trace_head_of(__func__, line)
+
+#define VEXA_TRACE_BODY(min_level, kern_level, line) \
+    VEXA_TRACE_HEAD(line);                          \
+    va_list ap;                                     \
+    if (!vexa_trace_on(min_level)) {                \
+        return;                                     \
+    }                                               \
+    va_start(ap, fmt);                              \
+    vexa_trace_vemit(kern_level, k_head, fmt, ap);  \
     va_end(ap)
 
-#define VEXA_TRACE_DEV_BODY(min_level, tag)                \
-    char text[VEXA_COMM_TRACE_BUF_SIZE];                   \
-    va_list ap;                                            \
-    if (!vexa_trace_on(min_level)) {                       \
-        return;                                            \
-    }                                                      \
-    va_start(ap, fmt);                                     \
-    vexa_trace_dev_text(text, dev_id, tag, fmt, ap);       \
-    va_end(ap)
+#define VEXA_TRACE_DEV_BODY(min_level, kern_level, tag, line) \
+    VEXA_TRACE_HEAD(line);                                   \
+    char text[VEXA_COMM_TRACE_BUF_SIZE];                     \
+    va_list ap;                                              \
+    if (!vexa_trace_on(min_level)) {                         \
+        return;                                              \
+    }                                                        \
+    va_start(ap, fmt);                                       \
+    vexa_trace_dev_text(text, dev_id, tag, fmt, ap);         \
+    va_end(ap);                                              \
+    vexa_trace_emit(kern_level, k_head, text)
 
 extern "C" {
 
@@ -366,64 +488,75 @@ void VEXA_COMM_PRINT(const char *fmt, ...)
     va_list ap;
 
     va_start(ap, fmt);
-    vexa_trace_vemit(VXP_LOGLEVEL_INFO, __func__, __LINE__, fmt, ap);
+    vexa_trace_vemit(VXP_LOGLEVEL_INFO, k_print_head, fmt, ap);
     va_end(ap);
+}
+
+/* The record VEXA_COMM_PRINT writes for a text it would have formatted
+ * to these characters (the fixed-format lines). */
+void vexa_comm_print_text(const char *text, uint32_t len)
+{
+    char record[VEXA_COMM_TRACE_BUF_SIZE + VEXA_TRACE_RECORD_HDR_MAX];
+
+    if (__atomic_load_n(&g_vexa_print_en, __ATOMIC_RELAXED) == 0) {
+        return;
+    }
+    __builtin_memcpy(record, k_print_head.text, sizeof(k_print_head.text));
+    VexaTextOut out = {record + k_print_head.len, record + k_print_head.len + VEXA_COMM_TRACE_BUF_SIZE - 1};
+    out.put_n(text, len);
+    out.finish();
+    vxp_printk(VXP_LOGLEVEL_INFO, record);
 }
 
 void VEXA_COMM_TRACE_ERROR(const char *fmt, ...)
 {
-    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_ERROR, VXP_LOGLEVEL_ERR);
+    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_ERROR, VXP_LOGLEVEL_ERR, 375);
 }
 
 void VEXA_COMM_TRACE_NOTICE(const char *fmt, ...)
 {
-    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_NOTICE, VXP_LOGLEVEL_INFO);
+    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_NOTICE, VXP_LOGLEVEL_INFO, 380);
 }
 
 void VEXA_COMM_TRACE_INFO(const char *fmt, ...)
 {
-    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_INFO, VXP_LOGLEVEL_INFO);
+    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_INFO, VXP_LOGLEVEL_INFO, 385);
 }
 
 void VEXA_COMM_TRACE_DEBUG(const char *fmt, ...)
 {
-    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_DEBUG, VXP_LOGLEVEL_DEBUG);
+    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_DEBUG, VXP_LOGLEVEL_DEBUG, 390);
 }
 
 void VEXA_COMM_TRACE_ALL(const char *fmt, ...)
 {
-    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_ALL, VXP_LOGLEVEL_DEBUG);
+    VEXA_TRACE_BODY(VEXA_TRACE_LEVEL_ALL, VXP_LOGLEVEL_DEBUG, 395);
 }
 
 void VEXA_COMM_TRACE_DEV_ERROR(uint32_t dev_id, const char *fmt, ...)
 {
-    VEXA_TRACE_DEV_BODY(VEXA_TRACE_LEVEL_ERROR, "ERROR: ");
-    vexa_trace_emit(VXP_LOGLEVEL_ERR, __func__, __LINE__, text);
+    VEXA_TRACE_DEV_BODY(VEXA_TRACE_LEVEL_ERROR, VXP_LOGLEVEL_ERR, "ERROR: ", 401);
 }
 
 void VEXA_COMM_TRACE_DEV_NOTICE(uint32_t dev_id, const char *fmt, ...)
 {
-    VEXA_TRACE_DEV_BODY(VEXA_TRACE_LEVEL_NOTICE, "NOTICE: ");
-    vexa_trace_emit(VXP_LOGLEVEL_INFO, __func__, __LINE__, text);
+    VEXA_TRACE_DEV_BODY(VEXA_TRACE_LEVEL_NOTICE, VXP_LOGLEVEL_INFO, "NOTICE: ", 407);
 }
 
 void VEXA_COMM_TRACE_DEV_INFO(uint32_t dev_id, const char *fmt, ...)
 {
-    VEXA_TRACE_DEV_BODY(VEXA_TRACE_LEVEL_INFO, "INFO: ");
-    vexa_trace_emit(VXP_LOGLEVEL_INFO, __func__, __LINE__, text);
+    VEXA_TRACE_DEV_BODY(VEXA_TRACE_LEVEL_INFO, VXP_LOGLEVEL_INFO, "INFO: ", 413);
 }
 
 void VEXA_COMM_TRACE_DEV_DEBUG(uint32_t dev_id, const char *fmt, ...)
 {
-    VEXA_TRACE_DEV_BODY(VEXA_TRACE_LEVEL_DEBUG, "DEBUG: ");
-    vexa_trace_emit(VXP_LOGLEVEL_DEBUG, __func__, __LINE__, text);
+    VEXA_TRACE_DEV_BODY(VEXA_TRACE_LEVEL_DEBUG, VXP_LOGLEVEL_DEBUG, "DEBUG: ", 419);
 }
 
 /* The ALL prefix has no blank after the colon. */
 void VEXA_COMM_TRACE_DEV_ALL(uint32_t dev_id, const char *fmt, ...)
 {
-    VEXA_TRACE_DEV_BODY(VEXA_TRACE_LEVEL_ALL, "ALL:");
-    vexa_trace_emit(VXP_LOGLEVEL_DEBUG, __func__, __LINE__, text);
+    VEXA_TRACE_DEV_BODY(VEXA_TRACE_LEVEL_ALL, VXP_LOGLEVEL_DEBUG, "ALL:", 426);
 }
 
 void vexa_comm_set_print_en(uint32_t enable)

@@ -96,19 +96,17 @@ constexpr HashPair k_mc = {k_mc_key, offsetof(crvx_mc_t, key), k_mc_rst, offseto
 constexpr HashPair k_rdma = {k_rdma_key, offsetof(crvx_rdma_trans_t, key), k_rdma_rst,
                              offsetof(crvx_rdma_trans_t, entry)};
 
-DPP_STATUS hash_set(const HashPair &p, const void *pData, DPP_HASH_ENTRY *pEntry, const DppApiSite &at)
+/* The record packed with its table's two layouts, fixed at compile time
+ * (the same bytes as dpp_drv_layout_pack, without walking the tables). */
+template <const DppLayout &KEY, size_t KEY_OFFSET, const DppLayout &RST, size_t RST_OFFSET>
+DPP_STATUS hash_set(const void *pData, DPP_HASH_ENTRY *pEntry, const DppApiSite &at)
 {
     if (pData == nullptr || pEntry == nullptr || pEntry->p_key == nullptr || pEntry->p_rst == nullptr) {
         return vexa_check::point_null(0, false, "VEXA", at.file, at.line, at.func);
     }
     const uint8_t *rec = static_cast<const uint8_t *>(pData);
-    DPP_STATUS rc = dpp_drv_layout_pack(p.key, rec + p.key_offset, pEntry->p_key + k_key_header_bytes);
-    if (rc == DPP_OK) {
-        rc = dpp_drv_layout_pack(p.rst, rec + p.rst_offset, pEntry->p_rst);
-    }
-    if (rc != DPP_OK) {
-        return vexa_check::callee(0, false, "VEXA", rc, at.file, at.line, at.func, "dpp_drv_layout_pack");
-    }
+    dpp_drv_layout_pack_fixed<KEY>(rec + KEY_OFFSET, pEntry->p_key + k_key_header_bytes);
+    dpp_drv_layout_pack_fixed<RST>(rec + RST_OFFSET, pEntry->p_rst);
     return DPP_OK;
 }
 
@@ -135,7 +133,8 @@ extern "C" {
 
 DPP_STATUS dpp_apt_set_l2entry_data(const void *pData, DPP_HASH_ENTRY *pEntry)
 {
-    return hash_set(k_l2, pData, pEntry, DPP_API_HERE);
+    return hash_set<k_l2_key, offsetof(crvx_l2_fwd_t, key), k_l2_rst, offsetof(crvx_l2_fwd_t, entry)>(pData, pEntry,
+                                                                                                   DPP_API_HERE);
 }
 
 DPP_STATUS dpp_apt_get_l2entry_data(void *pData, const DPP_HASH_ENTRY *pEntry)
@@ -145,7 +144,8 @@ DPP_STATUS dpp_apt_get_l2entry_data(void *pData, const DPP_HASH_ENTRY *pEntry)
 
 DPP_STATUS dpp_apt_set_mc_data(const void *pData, DPP_HASH_ENTRY *pEntry)
 {
-    return hash_set(k_mc, pData, pEntry, DPP_API_HERE);
+    return hash_set<k_mc_key, offsetof(crvx_mc_t, key), k_mc_rst, offsetof(crvx_mc_t, entry)>(pData, pEntry,
+                                                                                           DPP_API_HERE);
 }
 
 DPP_STATUS dpp_apt_get_mc_data(void *pData, const DPP_HASH_ENTRY *pEntry)
@@ -155,7 +155,8 @@ DPP_STATUS dpp_apt_get_mc_data(void *pData, const DPP_HASH_ENTRY *pEntry)
 
 DPP_STATUS dpp_apt_set_rdma_trans_data(const void *pData, DPP_HASH_ENTRY *pEntry)
 {
-    return hash_set(k_rdma, pData, pEntry, DPP_API_HERE);
+    return hash_set<k_rdma_key, offsetof(crvx_rdma_trans_t, key), k_rdma_rst, offsetof(crvx_rdma_trans_t, entry)>(
+        pData, pEntry, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_apt_get_rdma_trans_data(void *pData, const DPP_HASH_ENTRY *pEntry)

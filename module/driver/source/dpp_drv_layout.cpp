@@ -65,39 +65,47 @@ void member_put(uint8_t *p, uint32_t size, uint64_t value)
  * byte (the image is one big-endian number); bit b lies in byte
  * bytes - 1 - b / 8 at bit b % 8.  Every layout is checked sound at build
  * time (each field inside its image and its member), so a field is placed
- * byte by byte without further checks; bits outside it are kept.
+ * without further checks; bits outside it are kept.
+ *
+ * A field of whole bytes is stored byte by byte; any other field (at most
+ * 32 bits, so at most 5 bytes) is read as one big-endian number of the
+ * bytes it touches, changed under its mask and written back: the same
+ * bytes a bit-by-bit walk would leave.
  */
 void image_field_put(uint8_t *p_image, uint32_t bytes, uint32_t lo, uint32_t width, uint32_t value)
 {
-    uint32_t b = lo;
-    uint32_t left = width;
-    uint32_t v = value;
-    while (left != 0) {
-        uint32_t sh = b % 8;
-        uint32_t n = 8 - sh < left ? 8 - sh : left;
-        uint32_t m = ((1u << n) - 1) << sh;
-        uint8_t &byte = p_image[bytes - 1 - b / 8];
-        byte = static_cast<uint8_t>((byte & ~m) | ((v << sh) & m));
-        v = n < 32 ? v >> n : 0;
-        b += n;
-        left -= n;
+    uint32_t first = bytes - 1 - (lo + width - 1) / 8;   /* the most significant byte touched */
+    uint32_t last = bytes - 1 - lo / 8;
+    uint32_t sh = lo % 8;
+    if (sh == 0 && width % 8 == 0) {
+        uint32_t v = value;
+        for (uint32_t i = last + 1; i-- > first;) {
+            p_image[i] = static_cast<uint8_t>(v);
+            v >>= 8;
+        }
+        return;
+    }
+    uint64_t w = 0;
+    for (uint32_t i = first; i <= last; i++) {
+        w = w << 8 | p_image[i];
+    }
+    uint64_t m = static_cast<uint64_t>(field_mask(width)) << sh;
+    w = (w & ~m) | ((static_cast<uint64_t>(value) << sh) & m);
+    for (uint32_t i = last + 1; i-- > first;) {
+        p_image[i] = static_cast<uint8_t>(w);
+        w >>= 8;
     }
 }
 
 uint32_t image_field_get(const uint8_t *p_image, uint32_t bytes, uint32_t lo, uint32_t width)
 {
-    uint32_t b = lo;
-    uint32_t done = 0;
-    uint32_t v = 0;
-    while (done < width) {
-        uint32_t sh = b % 8;
-        uint32_t n = 8 - sh < width - done ? 8 - sh : width - done;
-        uint32_t part = (static_cast<uint32_t>(p_image[bytes - 1 - b / 8]) >> sh) & ((1u << n) - 1);
-        v |= part << done;
-        b += n;
-        done += n;
+    uint32_t first = bytes - 1 - (lo + width - 1) / 8;
+    uint32_t last = bytes - 1 - lo / 8;
+    uint64_t w = 0;
+    for (uint32_t i = first; i <= last; i++) {
+        w = w << 8 | p_image[i];
     }
-    return v;
+    return static_cast<uint32_t>(w >> (lo % 8)) & field_mask(width);
 }
 
 uint32_t image_bytes(const DppLayout &l)

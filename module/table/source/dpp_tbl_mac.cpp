@@ -7,6 +7,7 @@
 
 #include "dpp_apt_se.h"
 #include "dpp_hash_dtb.h"
+#include "vexa_comm_print_fixed.h"
 
 namespace {
 
@@ -62,8 +63,10 @@ DPP_STATUS dpp_mac_uc_change(DPP_PF_INFO_T *pf_info, const uint8_t *mac, bool ad
     if (add) {
         entry.entry.vqm_vfid = dpp_vport_vqm_vfid(vport);
     }
-    VEXA_COMM_PRINT("[%s] slot: %u vport: 0x%04x mac: " DPP_MAC_FMT " start.\n", at.func, slot, vport,
-                    DPP_MAC_ARG(mac));
+    /* the two lines of every add and delete: their formats taken apart at
+     * compile time, the same text as VEXA_COMM_PRINT's */
+    VEXA_COMM_PRINT_FIXED("[%s] slot: %u vport: 0x%04x mac: " DPP_MAC_FMT " start.\n", at.func, slot, vport,
+                          DPP_MAC_ARG(mac));
     DPP_DEV_T dev = {};
     if (DPP_STATUS rc = dpp_api_enter(pf_info, &dev, at, k_mac_entry)) {
         return rc;
@@ -87,11 +90,11 @@ DPP_STATUS dpp_mac_uc_change(DPP_PF_INFO_T *pf_info, const uint8_t *mac, bool ad
         return rc;
     }
     if (add) {
-        VEXA_COMM_PRINT("[%s] slot: %u vport: 0x%04x sdt_no: %u vqm_vfid: %u mac: " DPP_MAC_FMT " success.\n", at.func,
-                        slot, vport, sdt, entry.entry.vqm_vfid, DPP_MAC_ARG(mac));
+        VEXA_COMM_PRINT_FIXED("[%s] slot: %u vport: 0x%04x sdt_no: %u vqm_vfid: %u mac: " DPP_MAC_FMT " success.\n",
+                              at.func, slot, vport, sdt, entry.entry.vqm_vfid, DPP_MAC_ARG(mac));
     } else {
-        VEXA_COMM_PRINT("[%s] slot: %u vport: 0x%04x sdt_no: %u mac: " DPP_MAC_FMT " success.\n", at.func, slot,
-                        vport, sdt, DPP_MAC_ARG(mac));
+        VEXA_COMM_PRINT_FIXED("[%s] slot: %u vport: 0x%04x sdt_no: %u mac: " DPP_MAC_FMT " success.\n", at.func, slot,
+                              vport, sdt, DPP_MAC_ARG(mac));
     }
     return DPP_OK;
 }
