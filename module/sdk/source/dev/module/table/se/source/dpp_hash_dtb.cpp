@@ -45,6 +45,21 @@ inline uint32_t dpp_min(uint32_t a, uint32_t b)
     return a < b ? a : b;
 }
 
+/* vexa_comm_swap of one row, a word at a time: each 32-bit word's bytes
+ * reversed (the row is whole words), nothing when swapping is off. */
+inline void dpp_hash_row_swap(uint8_t *p_row)
+{
+    if (g_vexa_byte_swap_en == 0) {
+        return;
+    }
+    for (uint32_t i = 0; i < DPP_DTB_HASH_ROW_BYTES; i += 4) {
+        uint32_t w;
+        __builtin_memcpy(&w, p_row + i, sizeof(w));
+        w = __builtin_bswap32(w);
+        __builtin_memcpy(p_row + i, &w, sizeof(w));
+    }
+}
+
 inline bool dpp_item_is_ddr(uint32_t item_type)
 {
     return item_type == ITEM_DDR_256 || item_type == ITEM_DDR_512;
@@ -205,7 +220,7 @@ DPP_STATUS dpp_dtb_hash_element_build(uint32_t dev_id, DPP_HASH_CFG *p_hash_cfg,
             dpp_dtb_hash_bytes_print("zcam_item_data is:", p_data, DPP_DTB_HASH_ROW_BYTES, 0);
         }
         /* the append turns the words back, so the block carries the image */
-        vexa_comm_swap(p_data, DPP_DTB_HASH_ROW_BYTES);
+        dpp_hash_row_swap(p_data);
         if (DPP_STATUS rc = dpp_dtb_se_alg_zcam_data_write(dev_id, p_item->hw_addr, p_data, p_entry)) {
             return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_se_alg_zcam_data_write");
         }
@@ -311,7 +326,7 @@ DPP_STATUS dpp_dtb_hash_zcam_row_read(DPP_DEV_T *dev, uint32_t queue_id, uint32_
     }
     /* the copy out turned the NP's words to host order; turn them back */
     __builtin_memcpy(p_row, words, DPP_DTB_HASH_ROW_BYTES);
-    vexa_comm_swap(p_row, DPP_DTB_HASH_ROW_BYTES);
+    dpp_hash_row_swap(p_row);
     return DPP_OK;
 }
 
@@ -331,7 +346,7 @@ DPP_STATUS dpp_dtb_hash_ddr_row_read(DPP_DEV_T *dev, uint32_t queue_id, const HA
         return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_se_smmu1_dma_dump");
     }
     __builtin_memcpy(p_row, words, DPP_DTB_HASH_ROW_BYTES);
-    vexa_comm_swap(p_row, DPP_DTB_HASH_ROW_BYTES);
+    dpp_hash_row_swap(p_row);
     *p_offset = static_cast<uint32_t>(byte % 64u);
     return DPP_OK;
 }
@@ -590,7 +605,7 @@ DPP_STATUS dpp_dtb_hash_zcam_delete_hardware(DPP_DEV_T *dev, uint32_t queue_id, 
     }
     uint32_t width = dpp_hash_entry_bytes(dpp_hash_key_type(p_entry->p_key[0]));
     __builtin_memset(row + offset, 0, dpp_min(width, DPP_DTB_HASH_ROW_BYTES - offset));
-    vexa_comm_swap(row, DPP_DTB_HASH_ROW_BYTES);
+    dpp_hash_row_swap(row);
     uint8_t cmd[DPP_DTB_TABLE_CMD_SIZE_BYTE] = {};
     uint8_t block[DPP_DTB_HASH_ZCAM_ELEMENT_SIZE] = {};
     DPP_DTB_ENTRY_T entry = {cmd, row, 0, 0};
