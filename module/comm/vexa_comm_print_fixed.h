@@ -20,10 +20,16 @@
 
 #include "vexa_comm_print.h"
 
+/* The room VEXA_COMM_PRINT's record head takes (its length is less). */
+#define VEXA_COMM_PRINT_HEAD_MAX 64
+
 extern "C" {
-/* A VEXA_COMM_PRINT record of a text already formatted: len characters
- * (at most VEXA_COMM_TRACE_BUF_SIZE - 1), no terminator needed. */
-void vexa_comm_print_text(const char *text, uint32_t len);
+/* VEXA_COMM_PRINT's record head written at p_record (VEXA_COMM_PRINT_HEAD_MAX
+ * bytes are written); the head's length, where the text starts. */
+uint32_t vexa_comm_print_head(char *p_record);
+/* The record (head, then a text of at most VEXA_COMM_TRACE_BUF_SIZE - 1
+ * characters, terminated) to the log as VEXA_COMM_PRINT writes it. */
+void vexa_comm_print_record(const char *p_record);
 }
 
 namespace vexa_fixed {
@@ -231,8 +237,8 @@ static inline bool put_from(char *&d, char *start, T v, R... rest)
     return put_from<P, I + 1>(d, start, rest...);
 }
 
-/* The text into a buffer of its own, then the record; the line goes the
- * full way when the straight path cannot tell it is the same. */
+/* The record built in place, head and text; the line goes the full way
+ * when the straight path cannot tell it is the same. */
 template <FmtText F, typename... A>
 [[gnu::noinline]] static void print(A... args)
 {
@@ -240,10 +246,11 @@ template <FmtText F, typename... A>
     static_assert(plan.ok, "a conversion the fixed print does not take");
     static_assert(plan.nconv == sizeof...(A), "one argument per conversion");
     static_assert(plan.bound <= VEXA_COMM_TRACE_BUF_SIZE, "a shorter format");
-    /* room for a full record's text and, beyond it, everything but the
-     * strings (checked one by one): nothing is written out of bounds
-     * before the length is known */
-    char text[VEXA_COMM_TRACE_BUF_SIZE + plan.bound];
+    /* room for the head, a full record's text and, beyond it, everything
+     * but the strings (checked one by one): nothing is written out of
+     * bounds before the length is known */
+    char record[VEXA_COMM_PRINT_HEAD_MAX + VEXA_COMM_TRACE_BUF_SIZE + plan.bound];
+    char *text = record + vexa_comm_print_head(record);
     char *d = text;
     bool straight = put_from<plan, 0>(d, text, args...);
     uint32_t len = static_cast<uint32_t>(d - text);
@@ -254,7 +261,8 @@ template <FmtText F, typename... A>
 #pragma GCC diagnostic pop
         return;
     }
-    vexa_comm_print_text(text, len);
+    *d = '\0';
+    vexa_comm_print_record(record);
 }
 
 } // namespace vexa_fixed

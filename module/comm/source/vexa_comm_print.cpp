@@ -492,20 +492,21 @@ void VEXA_COMM_PRINT(const char *fmt, ...)
     va_end(ap);
 }
 
-/* The record VEXA_COMM_PRINT writes for a text it would have formatted
- * to these characters (the fixed-format lines). */
-void vexa_comm_print_text(const char *text, uint32_t len)
+/* The fixed-format lines build VEXA_COMM_PRINT's record in place: its head
+ * first, then their text behind it. */
+uint32_t vexa_comm_print_head(char *p_record)
 {
-    char record[VEXA_COMM_TRACE_BUF_SIZE + VEXA_TRACE_RECORD_HDR_MAX];
+    static_assert(sizeof(k_print_head.text) == VEXA_COMM_PRINT_HEAD_MAX);
+    __builtin_memcpy(p_record, k_print_head.text, sizeof(k_print_head.text));
+    return k_print_head.len;
+}
 
+void vexa_comm_print_record(const char *p_record)
+{
     if (__atomic_load_n(&g_vexa_print_en, __ATOMIC_RELAXED) == 0) {
         return;
     }
-    __builtin_memcpy(record, k_print_head.text, sizeof(k_print_head.text));
-    VexaTextOut out = {record + k_print_head.len, record + k_print_head.len + VEXA_COMM_TRACE_BUF_SIZE - 1};
-    out.put_n(text, len);
-    out.finish();
-    vxp_printk(VXP_LOGLEVEL_INFO, record);
+    vxp_printk(VXP_LOGLEVEL_INFO, p_record);
 }
 
 void VEXA_COMM_TRACE_ERROR(const char *fmt, ...)
