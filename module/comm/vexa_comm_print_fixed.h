@@ -70,6 +70,7 @@ struct Plan {
     FmtConv conv[FMT_CONV_MAX];
     FmtLit lit[FMT_CONV_MAX + 1];
     char lits[N];
+    char fmt[N];      /* the format itself, for the full path */
     uint32_t bound;   /* the longest text the literals and numbers can make */
 };
 
@@ -78,6 +79,9 @@ consteval Plan<N> parse(const FmtText<N> &f)
 {
     Plan<N> p = {};
     p.ok = true;
+    for (size_t k = 0; k < N; k++) {
+        p.fmt[k] = f.s[k];
+    }
     uint32_t out = 0;
     uint32_t i = 0;
     p.lit[0].at = 0;
@@ -126,8 +130,10 @@ consteval Plan<N> parse(const FmtText<N> &f)
     return p;
 }
 
+/* Internal to each object, as everything here: nothing is emitted as a
+ * shared (weak) copy, which a kernel module's link would not merge. */
 template <FmtText F>
-inline constexpr Plan<sizeof(F.s)> k_plan = parse(F);
+static constexpr Plan<sizeof(F.s)> k_plan = parse(F);
 
 constexpr char k_hex_lower[] = "0123456789abcdef";
 constexpr char k_hex_upper[] = "0123456789ABCDEF";
@@ -257,7 +263,7 @@ template <FmtText F, typename... A>
     if (!straight || len > VEXA_COMM_TRACE_BUF_SIZE - 1) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        VEXA_COMM_PRINT(F.s, args...);
+        VEXA_COMM_PRINT(plan.fmt, args...);
 #pragma GCC diagnostic pop
         return;
     }
