@@ -263,6 +263,7 @@ template <FmtText F, typename... A>
     if (!straight || len > VEXA_COMM_TRACE_BUF_SIZE - 1) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
         VEXA_COMM_PRINT(plan.fmt, args...);
 #pragma GCC diagnostic pop
         return;
