@@ -299,4 +299,68 @@ static inline void dpp_drv_layout_pack_fixed(const void *p_rec, uint8_t *p_image
     dpp_layout_fixed_pack_fields<L, 0>(static_cast<const uint8_t *>(p_rec), p_image);
 }
 
+/*
+ * dpp_drv_layout_unpack for a layout fixed at compile time: every member a
+ * field carries is cleared, then each field's bits are read from the image
+ * and put into its member, as the table walk does.
+ */
+template <uint32_t BYTES, uint32_t LO, uint32_t WIDTH>
+__attribute__((always_inline)) static inline uint32_t dpp_layout_fixed_get(const uint8_t *p_image)
+{
+    constexpr uint32_t first = BYTES - 1 - (LO + WIDTH - 1) / 8;
+    constexpr uint32_t last = BYTES - 1 - LO / 8;
+    constexpr uint32_t mask = WIDTH >= 32 ? 0xFFFFFFFFu : (1u << WIDTH) - 1;
+    uint64_t w = 0;
+    for (uint32_t i = first; i <= last; i++) {
+        w = w << 8 | p_image[i];
+    }
+    return static_cast<uint32_t>(w >> (LO % 8)) & mask;
+}
+
+template <const DppLayout &L, uint32_t I>
+__attribute__((always_inline)) static inline void dpp_layout_fixed_clear_fields(uint8_t *rec)
+{
+    if constexpr (I < L.num) {
+        constexpr DppLayoutField f = L.fields[I];
+        if constexpr (f.rec_size != 0) {
+            __builtin_memset(rec + f.rec_offset, 0, static_cast<size_t>(f.count) * f.rec_size);
+        }
+        dpp_layout_fixed_clear_fields<L, I + 1>(rec);
+    }
+}
+
+template <const DppLayout &L, uint32_t I, uint32_t E>
+__attribute__((always_inline)) static inline void dpp_layout_fixed_unpack_elems(uint8_t *rec, const uint8_t *p_image)
+{
+    constexpr DppLayoutField f = L.fields[I];
+    if constexpr (f.rec_size != 0 && E < f.count) {
+        uint64_t value = dpp_layout_fixed_get<L.image_bits / 8, f.lo - E * f.width, f.width>(p_image);
+        uint8_t *p = rec + f.rec_offset + E * f.rec_size;
+        uint64_t m = 0;
+        __builtin_memcpy(&m, p, f.rec_size);   /* little-endian host */
+        m |= value << f.rec_shift;
+        __builtin_memcpy(p, &m, f.rec_size);
+        dpp_layout_fixed_unpack_elems<L, I, E + 1>(rec, p_image);
+    }
+}
+
+template <const DppLayout &L, uint32_t I>
+__attribute__((always_inline)) static inline void dpp_layout_fixed_unpack_fields(uint8_t *rec, const uint8_t *p_image)
+{
+    if constexpr (I < L.num) {
+        dpp_layout_fixed_unpack_elems<L, I, 0>(rec, p_image);
+        dpp_layout_fixed_unpack_fields<L, I + 1>(rec, p_image);
+    }
+}
+
+/* The image's fields into the record; both pointers must be there. */
+template <const DppLayout &L>
+static inline void dpp_drv_layout_unpack_fixed(void *p_rec, const uint8_t *p_image)
+{
+    static_assert(dpp_layout_sound(L), "a sound layout");
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "members written as little-endian values");
+    dpp_layout_fixed_clear_fields<L, 0>(static_cast<uint8_t *>(p_rec));
+    dpp_layout_fixed_unpack_fields<L, 0>(static_cast<uint8_t *>(p_rec), p_image);
+}
+
 #endif /* DPP_DRV_LAYOUT_H */

@@ -98,32 +98,30 @@ constexpr HashPair k_rdma = {k_rdma_key, offsetof(crvx_rdma_trans_t, key), k_rdm
 
 /* The record packed with its table's two layouts, fixed at compile time
  * (the same bytes as dpp_drv_layout_pack, without walking the tables). */
-template <const DppLayout &KEY, size_t KEY_OFFSET, const DppLayout &RST, size_t RST_OFFSET>
+template <const HashPair &P>
 DPP_STATUS hash_set(const void *pData, DPP_HASH_ENTRY *pEntry, const DppApiSite &at)
 {
     if (pData == nullptr || pEntry == nullptr || pEntry->p_key == nullptr || pEntry->p_rst == nullptr) {
         return vexa_check::point_null(0, false, "VEXA", at.file, at.line, at.func);
     }
     const uint8_t *rec = static_cast<const uint8_t *>(pData);
-    dpp_drv_layout_pack_fixed<KEY>(rec + KEY_OFFSET, pEntry->p_key + k_key_header_bytes);
-    dpp_drv_layout_pack_fixed<RST>(rec + RST_OFFSET, pEntry->p_rst);
+    dpp_drv_layout_pack_fixed<P.key>(rec + P.key_offset, pEntry->p_key + k_key_header_bytes);
+    dpp_drv_layout_pack_fixed<P.rst>(rec + P.rst_offset, pEntry->p_rst);
     return DPP_OK;
 }
 
-/* The key is read as well as the result, so both buffers must be there. */
-DPP_STATUS hash_get(const HashPair &p, void *pData, const DPP_HASH_ENTRY *pEntry, const DppApiSite &at)
+/* The key is read as well as the result, so both buffers must be there
+ * (unpacked with the layouts fixed at compile time, as the table walk
+ * would). */
+template <const HashPair &P>
+DPP_STATUS hash_get(void *pData, const DPP_HASH_ENTRY *pEntry, const DppApiSite &at)
 {
     if (pData == nullptr || pEntry == nullptr || pEntry->p_key == nullptr || pEntry->p_rst == nullptr) {
         return vexa_check::point_null(0, false, "VEXA", at.file, at.line, at.func);
     }
     uint8_t *rec = static_cast<uint8_t *>(pData);
-    DPP_STATUS rc = dpp_drv_layout_unpack(p.key, rec + p.key_offset, pEntry->p_key + k_key_header_bytes);
-    if (rc == DPP_OK) {
-        rc = dpp_drv_layout_unpack(p.rst, rec + p.rst_offset, pEntry->p_rst);
-    }
-    if (rc != DPP_OK) {
-        return vexa_check::callee(0, false, "VEXA", rc, at.file, at.line, at.func, "dpp_drv_layout_unpack");
-    }
+    dpp_drv_layout_unpack_fixed<P.key>(rec + P.key_offset, pEntry->p_key + k_key_header_bytes);
+    dpp_drv_layout_unpack_fixed<P.rst>(rec + P.rst_offset, pEntry->p_rst);
     return DPP_OK;
 }
 
@@ -133,35 +131,32 @@ extern "C" {
 
 DPP_STATUS dpp_apt_set_l2entry_data(const void *pData, DPP_HASH_ENTRY *pEntry)
 {
-    return hash_set<k_l2_key, offsetof(crvx_l2_fwd_t, key), k_l2_rst, offsetof(crvx_l2_fwd_t, entry)>(pData, pEntry,
-                                                                                                   DPP_API_HERE);
+    return hash_set<k_l2>(pData, pEntry, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_apt_get_l2entry_data(void *pData, const DPP_HASH_ENTRY *pEntry)
 {
-    return hash_get(k_l2, pData, pEntry, DPP_API_HERE);
+    return hash_get<k_l2>(pData, pEntry, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_apt_set_mc_data(const void *pData, DPP_HASH_ENTRY *pEntry)
 {
-    return hash_set<k_mc_key, offsetof(crvx_mc_t, key), k_mc_rst, offsetof(crvx_mc_t, entry)>(pData, pEntry,
-                                                                                           DPP_API_HERE);
+    return hash_set<k_mc>(pData, pEntry, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_apt_get_mc_data(void *pData, const DPP_HASH_ENTRY *pEntry)
 {
-    return hash_get(k_mc, pData, pEntry, DPP_API_HERE);
+    return hash_get<k_mc>(pData, pEntry, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_apt_set_rdma_trans_data(const void *pData, DPP_HASH_ENTRY *pEntry)
 {
-    return hash_set<k_rdma_key, offsetof(crvx_rdma_trans_t, key), k_rdma_rst, offsetof(crvx_rdma_trans_t, entry)>(
-        pData, pEntry, DPP_API_HERE);
+    return hash_set<k_rdma>(pData, pEntry, DPP_API_HERE);
 }
 
 DPP_STATUS dpp_apt_get_rdma_trans_data(void *pData, const DPP_HASH_ENTRY *pEntry)
 {
-    return hash_get(k_rdma, pData, pEntry, DPP_API_HERE);
+    return hash_get<k_rdma>(pData, pEntry, DPP_API_HERE);
 }
 
 } // extern "C"
