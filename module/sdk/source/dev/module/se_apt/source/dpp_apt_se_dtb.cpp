@@ -46,7 +46,7 @@ DPP_STATUS dpp_apt_hash_pack(DPP_DEV_T *dev, uint32_t sdt_no, const SE_APT_CALLB
 {
     uint32_t dev_id = dev->device_id;
     DPP_SDTTBL_HASH_T sdt = {};
-    if (DPP_STATUS rc = dpp_soft_sdt_tbl_get(dev_id, sdt_no, DPP_SDT_TBLT_HASH, &sdt)) {
+    if (DPP_STATUS rc = dpp_hash_sdt_get(dev_id, sdt_no, &sdt)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_soft_sdt_tbl_get");
     }
     if (p_cb->se_func_info.hashFunc.hash_set_func == nullptr) {

@@ -229,6 +229,12 @@ extern DPP_HASH_TBL_ID_INFO g_tbl_id_info[DPP_DEV_CHANNEL_MAX][HASH_FUNC_ID_NUM]
                                                    uint32_t tbl_flag, uint32_t key_type, uint32_t actu_key_size);
 [[nodiscard]] DPP_STATUS dpp_hash_get_hash_info_from_sdt(DPP_DEV_T *dev, uint32_t sdt_no,
                                                          HASH_ENTRY_CFG *p_hash_entry_cfg);
+/*
+ * The hash descriptor of sdt_no exactly as dpp_soft_sdt_tbl_get(dev_id,
+ * sdt_no, DPP_SDT_TBLT_HASH, p_sdt) gives it (status, record and lines),
+ * without parsing the descriptor again while its words stay the same.
+ */
+[[nodiscard]] DPP_STATUS dpp_hash_sdt_get(uint32_t dev_id, uint32_t sdt_no, DPP_SDTTBL_HASH_T *p_sdt);
 [[nodiscard]] DPP_STATUS dpp_hash_tbl_clr(uint32_t dev_id);
 int32_t dpp_hash_rb_key_cmp(const void *p_new, const void *p_old, uint32_t key_size);
 int32_t dpp_hash_ddr_cfg_rb_key_cmp(const void *p_new, const void *p_old, uint32_t key_size);

@@ -70,6 +70,73 @@ DPP_STATUS dpp_hash_ddr_item_release(DPP_HASH_CFG *p_hash_cfg, SE_ITEM_CFG *p_it
     return DPP_OK;
 }
 
+/*
+ * Parsed hash descriptors, each kept beside the two descriptor words it was
+ * parsed from; owned by dpp_hash_sdt_get.  The parse is a function of those
+ * words alone, and every read compares them with the SDT's current words,
+ * so no change of a descriptor (written, rewritten, cleared, by whatever
+ * path) needs telling: a descriptor whose words differ is parsed afresh.
+ *
+ * Any number of threads read and fill the entries at once.  An entry's
+ * sequence count is odd while one thread fills it (another filler then
+ * leaves it alone) and moves on when it is done; a reader takes what it
+ * copied only when the count was even and unchanged across its copy.
+ * Every word is accessed atomically.
+ */
+constexpr uint32_t k_sdt_hash_words = sizeof(DPP_SDTTBL_HASH_T) / sizeof(uint32_t);
+static_assert(sizeof(DPP_SDTTBL_HASH_T) % sizeof(uint32_t) == 0);
+
+struct HashSdtSeen {
+    uint32_t seq;     /* 0: never filled; odd: being filled */
+    uint32_t hig32;
+    uint32_t low32;
+    uint32_t rec[k_sdt_hash_words];
+};
+
+HashSdtSeen g_hash_sdt_seen[DPP_SDT_DEV_NUM_MAX][DPP_SDT_NUM_MAX];
+
+bool dpp_hash_sdt_seen_get(const HashSdtSeen &e, uint32_t hig32, uint32_t low32, DPP_SDTTBL_HASH_T *p_sdt)
+{
+    uint32_t seq = __atomic_load_n(&e.seq, __ATOMIC_ACQUIRE);
+    if (seq == 0 || (seq & 1u) != 0) {
+        return false;
+    }
+    if (__atomic_load_n(&e.hig32, __ATOMIC_RELAXED) != hig32 ||
+        __atomic_load_n(&e.low32, __ATOMIC_RELAXED) != low32) {
+        return false;
+    }
+    uint32_t rec[k_sdt_hash_words];
+    for (uint32_t i = 0; i < k_sdt_hash_words; i++) {
+        rec[i] = __atomic_load_n(&e.rec[i], __ATOMIC_RELAXED);
+    }
+    __atomic_thread_fence(__ATOMIC_ACQUIRE);
+    if (__atomic_load_n(&e.seq, __ATOMIC_RELAXED) != seq) {
+        return false;
+    }
+    __builtin_memcpy(p_sdt, rec, sizeof(rec));
+    return true;
+}
+
+void dpp_hash_sdt_seen_put(HashSdtSeen &e, uint32_t hig32, uint32_t low32, const DPP_SDTTBL_HASH_T &sdt)
+{
+    uint32_t seq = __atomic_load_n(&e.seq, __ATOMIC_RELAXED);
+    if ((seq & 1u) != 0 ||
+        !__atomic_compare_exchange_n(&e.seq, &seq, seq + 1, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+        return;   /* another thread fills it */
+    }
+    __atomic_thread_fence(__ATOMIC_RELEASE);
+    uint32_t rec[k_sdt_hash_words];
+    __builtin_memcpy(rec, &sdt, sizeof(rec));
+    __atomic_store_n(&e.hig32, hig32, __ATOMIC_RELAXED);
+    __atomic_store_n(&e.low32, low32, __ATOMIC_RELAXED);
+    for (uint32_t i = 0; i < k_sdt_hash_words; i++) {
+        __atomic_store_n(&e.rec[i], rec[i], __ATOMIC_RELAXED);
+    }
+    /* never back to 0, which means never filled */
+    uint32_t next = seq + 2 == 0 ? 2 : seq + 2;
+    __atomic_store_n(&e.seq, next, __ATOMIC_RELEASE);
+}
+
 } // namespace
 
 extern "C" {
@@ -517,6 +584,35 @@ DPP_STATUS dpp_hash_tbl_id_info_init(DPP_SE_CFG *p_se_cfg, uint32_t fun_id, uint
     return DPP_OK;
 }
 
+DPP_STATUS dpp_hash_sdt_get(uint32_t dev_id, uint32_t sdt_no, DPP_SDTTBL_HASH_T *p_sdt)
+{
+    /* what the full read reports (a bad index, no record) it reports itself */
+    if (p_sdt == nullptr || dev_id >= DPP_SDT_DEV_NUM_MAX || sdt_no >= DPP_SDT_NUM_MAX) {
+        return dpp_soft_sdt_tbl_get(dev_id, sdt_no, DPP_SDT_TBLT_HASH, p_sdt);
+    }
+    HashSdtSeen &e = g_hash_sdt_seen[dev_id][sdt_no];
+    const DPP_SDT_TBL_DATA_T &d = g_sdt_info[dev_id][sdt_no];
+    uint32_t hig32 = d.data_high32;
+    uint32_t low32 = d.data_low32;
+    if (dpp_hash_sdt_seen_get(e, hig32, low32, p_sdt)) {
+        return DPP_OK;
+    }
+    DPP_SDTTBL_HASH_T sdt = {};
+    if (DPP_STATUS rc = dpp_soft_sdt_tbl_get(dev_id, sdt_no, DPP_SDT_TBLT_HASH, &sdt)) {
+        return rc;
+    }
+    *p_sdt = sdt;
+    /* kept only under the words it packs back to: those are the words it
+     * was parsed from whatever changed the descriptor meanwhile, and a
+     * descriptor with bits no field holds is simply never kept */
+    DPP_SDT_TBL_DATA_T packed = {};
+    if (dpp_sdt_tbl_data_pack(DPP_SDT_TBLT_HASH, &sdt, &packed) == DPP_OK && packed.data_high32 == hig32 &&
+        packed.data_low32 == low32) {
+        dpp_hash_sdt_seen_put(e, hig32, low32, sdt);
+    }
+    return DPP_OK;
+}
+
 DPP_STATUS dpp_hash_get_hash_info_from_sdt(DPP_DEV_T *dev, uint32_t sdt_no, HASH_ENTRY_CFG *p_hash_entry_cfg)
 {
     if (dev == nullptr || p_hash_entry_cfg == nullptr) {
@@ -524,7 +620,7 @@ DPP_STATUS dpp_hash_get_hash_info_from_sdt(DPP_DEV_T *dev, uint32_t sdt_no, HASH
     }
     uint32_t dev_id = dev->device_id;
     DPP_SDTTBL_HASH_T sdt_hash{};
-    if (DPP_STATUS rc = dpp_soft_sdt_tbl_get(dev_id, sdt_no, DPP_SDT_TBLT_HASH, &sdt_hash)) {
+    if (DPP_STATUS rc = dpp_hash_sdt_get(dev_id, sdt_no, &sdt_hash)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_soft_sdt_tbl_read");
     }
     if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, sdt_hash.hash_id, 0, HASH_FUNC_ID_NUM - 1)) {
