@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdio>
 #include <functional>
+#include <random>
+#include <string>
 
 #include "comm_test_util.h"
 
@@ -81,5 +83,98 @@ TEST_F(PrintFormatTest, MessageTextIsWhatSnprintfGives)
 }
 #undef FMT_CASE
 #pragma GCC diagnostic pop
+
+} // namespace
+
+namespace {
+
+// Random messages of the conversions the trace formats itself (flags '-'
+// and '0', widths, the lengths, d i u x X c s %), with literal runs between
+// them, many of them long enough to reach the cut at 511: the text is what
+// snprintf gives.  Each argument travels in a 64-bit slot, as the
+// variadic call passes it on this ABI, to snprintf and to the trace alike.
+using PrintFormatRandom = CommTest;
+
+TEST_F(PrintFormatRandom, TextIsWhatSnprintfGives)
+{
+    std::mt19937_64 rng(0x5eed);
+    auto pick = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
+    static const char *const kLengths[] = {"", "hh", "h", "l", "ll", "z"};
+    static const char kConvs[] = "diuxXcs%";
+    static const char *const kStrings[] = {"", "a", "abc", "dpp_add_mac", "0123456789abcdef0123456789abcdef"};
+    std::string big(300, 'L');
+    for (int round = 0; round < 20000; round++) {
+        std::string fmt;
+        uint64_t args[6] = {};
+        uint32_t nargs = 0;
+        uint32_t pieces = 1 + pick(8);
+        for (uint32_t i = 0; i < pieces; i++) {
+            switch (pick(4)) {
+            case 0:
+                fmt += std::string(pick(3) == 0 ? pick(200) : pick(12), static_cast<char>('a' + pick(26)));
+                break;
+            case 1:
+                fmt += " : ";
+                break;
+            default: {
+                char conv = kConvs[pick(sizeof(kConvs) - 1)];
+                if (conv == '%') {
+                    fmt += "%%";
+                    break;
+                }
+                if (nargs == 6) {
+                    break;
+                }
+                fmt += '%';
+                uint32_t flags = pick(4);
+                bool numeric = conv != 'c' && conv != 's';
+                if (flags == 1) {
+                    fmt += '-';
+                } else if (flags == 2 && numeric) {
+                    fmt += '0';
+                } else if (flags == 3 && numeric) {
+                    fmt += "-0";
+                }
+                if (pick(2) == 0) {
+                    fmt += std::to_string(pick(5) == 0 ? pick(520) : 1 + pick(20));
+                }
+                if (numeric) {
+                    fmt += kLengths[pick(6)];
+                }
+                fmt += conv;
+                if (conv == 's') {
+                    const char *s = pick(6) == 0 ? big.c_str() : kStrings[pick(5)];
+                    args[nargs++] = reinterpret_cast<uintptr_t>(s);
+                } else {
+                    uint64_t v = rng();
+                    switch (pick(4)) {
+                    case 0: v &= 0xFF; break;
+                    case 1: v &= 0xFFFF; break;
+                    case 2: v = static_cast<uint64_t>(-static_cast<int64_t>(v & 0xFFFF)); break;
+                    default: break;
+                    }
+                    if (conv == 'c') {
+                        v = 'A' + v % 26;
+                    }
+                    args[nargs++] = v;
+                }
+                break;
+            }
+            }
+        }
+        SCOPED_TRACE(fmt);
+        char want[4096];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+        std::snprintf(want, sizeof(want), fmt.c_str(), args[0], args[1], args[2], args[3], args[4], args[5]);
+        vxp_user_log_clear();
+        VEXA_COMM_PRINT(fmt.c_str(), args[0], args[1], args[2], args[3], args[4], args[5]);
+#pragma GCC diagnostic pop
+        auto recs = log_parsed();
+        ASSERT_EQ(recs.size(), 1u);
+        ASSERT_EQ(recs[0].msg, std::string(want).substr(0, 511));
+    }
+}
 
 } // namespace

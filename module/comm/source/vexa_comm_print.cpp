@@ -92,7 +92,6 @@ struct VexaTextOut {
     char *lim;   /* buf + size - 1 */
 
     uint32_t room() const { return static_cast<uint32_t>(lim - d); }
-    bool full() const { return d == lim; }
 
     /* eight bytes a step: without vector registers a memcpy of unknown
      * length becomes a string instruction, slow to start for short runs */
