@@ -4,6 +4,7 @@
 // records have always carried.
 #include <climits>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "comm_test_util.h"
@@ -100,6 +101,39 @@ TEST_F(PrintFixedTest, RecordIsWhatThePrintGives)
     }
 }
 #undef FIXED_CASE
+
+// The add's and delete's lines with random values of every argument.
+TEST_F(PrintFixedTest, RandomValuesGiveThePrintsRecord)
+{
+    std::mt19937 rng(77);
+    static const char *const kFns[] = {"dpp_add_mac", "dpp_del_mac", "", "x"};
+    for (int round = 0; round < 3000; round++) {
+        const char *fn = kFns[rng() % 4];
+        uint32_t slot = rng() % 3 == 0 ? static_cast<uint32_t>(rng()) : rng() % 4;
+        uint32_t vport = rng() % 3 == 0 ? static_cast<uint32_t>(rng()) : rng() & 0xFFFF;
+        uint32_t sdt = rng() % 256;
+        uint32_t vfid = rng() % 2 == 0 ? static_cast<uint32_t>(rng()) : rng() & 0x7FF;
+        uint8_t m[6];
+        for (uint8_t &b : m) {
+            b = static_cast<uint8_t>(rng());
+        }
+        SCOPED_TRACE(round);
+        auto want = records_of([&] {
+            VEXA_COMM_PRINT("[%s] slot: %u vport: 0x%04x sdt_no: %u vqm_vfid: %u mac: %02x:%02x:%02x:%02x:%02x:%02x "
+                            "success.\n",
+                            fn, slot, vport, sdt, vfid, m[0], m[1], m[2], m[3], m[4], m[5]);
+        });
+        auto got = records_of([&] {
+            VEXA_COMM_PRINT_FIXED("[%s] slot: %u vport: 0x%04x sdt_no: %u vqm_vfid: %u mac: %02x:%02x:%02x:%02x:%02x:%02x "
+                                  "success.\n",
+                                  fn, slot, vport, sdt, vfid, m[0], m[1], m[2], m[3], m[4], m[5]);
+        });
+        ASSERT_EQ(got.size(), 1u);
+        ASSERT_EQ(want.size(), 1u);
+        ASSERT_EQ(got[0].text, want[0].text);
+        ASSERT_EQ(got[0].level, want[0].level);
+    }
+}
 
 // A null string goes the full way (which names it as the C library does).
 TEST_F(PrintFixedTest, NullStringTakesTheFullPath)
