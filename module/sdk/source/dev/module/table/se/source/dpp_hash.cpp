@@ -101,15 +101,16 @@ bool dpp_hash_sdt_seen_get(const HashSdtSeen &e, uint32_t hig32, uint32_t low32,
     if (seq == 0 || (seq & 1u) != 0) {
         return false;
     }
-    if (__atomic_load_n(&e.hig32, __ATOMIC_RELAXED) != hig32 ||
-        __atomic_load_n(&e.low32, __ATOMIC_RELAXED) != low32) {
+    /* acquire loads: the count's second read cannot come before them, and
+     * a word a filler stored makes its odd count visible */
+    if (__atomic_load_n(&e.hig32, __ATOMIC_ACQUIRE) != hig32 ||
+        __atomic_load_n(&e.low32, __ATOMIC_ACQUIRE) != low32) {
         return false;
     }
     uint32_t rec[k_sdt_hash_words];
     for (uint32_t i = 0; i < k_sdt_hash_words; i++) {
-        rec[i] = __atomic_load_n(&e.rec[i], __ATOMIC_RELAXED);
+        rec[i] = __atomic_load_n(&e.rec[i], __ATOMIC_ACQUIRE);
     }
-    __atomic_thread_fence(__ATOMIC_ACQUIRE);
     if (__atomic_load_n(&e.seq, __ATOMIC_RELAXED) != seq) {
         return false;
     }
@@ -124,13 +125,13 @@ void dpp_hash_sdt_seen_put(HashSdtSeen &e, uint32_t hig32, uint32_t low32, const
         !__atomic_compare_exchange_n(&e.seq, &seq, seq + 1, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
         return;   /* another thread fills it */
     }
-    __atomic_thread_fence(__ATOMIC_RELEASE);
+    /* release stores: whoever reads one of these words sees the odd count */
     uint32_t rec[k_sdt_hash_words];
     __builtin_memcpy(rec, &sdt, sizeof(rec));
-    __atomic_store_n(&e.hig32, hig32, __ATOMIC_RELAXED);
-    __atomic_store_n(&e.low32, low32, __ATOMIC_RELAXED);
+    __atomic_store_n(&e.hig32, hig32, __ATOMIC_RELEASE);
+    __atomic_store_n(&e.low32, low32, __ATOMIC_RELEASE);
     for (uint32_t i = 0; i < k_sdt_hash_words; i++) {
-        __atomic_store_n(&e.rec[i], rec[i], __ATOMIC_RELAXED);
+        __atomic_store_n(&e.rec[i], rec[i], __ATOMIC_RELEASE);
     }
     /* never back to 0, which means never filled */
     uint32_t next = seq + 2 == 0 ? 2 : seq + 2;
