@@ -178,4 +178,15 @@ void dpp_dev_uninit(void);
                                                    uint32_t *p_data);
 }
 
+/*
+ * The kernel virtual address of the word at NP address addr, when one word
+ * written (write) or read there through dpp_dev_write_channel /
+ * dpp_dev_read_channel would reach the MMIO access of the default routine
+ * with nothing printed on the way: the device record exists, is reached
+ * over PCIe and uses the default routine of that direction, the handle's
+ * window is mapped and the address does not overflow it, and debug
+ * printing is off.  False whenever the channel routines are to run.
+ */
+[[nodiscard]] bool dpp_dev_pcie_direct_addr(const DPP_DEV_T *dev, uint32_t addr, bool write, uint64_t *p_abs);
+
 #endif /* DPP_DEV_H */
