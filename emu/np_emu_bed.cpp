@@ -185,10 +185,14 @@ Adapter::Adapter(Log &log, uint16_t slot_no)
 
 Adapter &BedImpl::adapter(uint16_t slot)
 {
+    if (last_adapter != nullptr && last_adapter->slot == slot) {
+        return *last_adapter;
+    }
     auto &p = adapters[slot];
     if (!p) {
         p = std::make_unique<Adapter>(log, slot);
     }
+    last_adapter = p.get();
     return *p;
 }
 
@@ -212,8 +216,12 @@ PciFunctionModel *BedImpl::fn_of_dev(vxp_pci_dev_t *dev) const
 
 PciFunctionModel *BedImpl::fn_of_phys(uint64_t phys) const
 {
+    if (last_fn != nullptr && last_fn->owns(phys)) {
+        return last_fn;
+    }
     for (const auto &f : fns) {
         if (f->owns(phys)) {
+            last_fn = f.get();
             return f.get();
         }
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <initializer_list>
+#include <utility>
 
 #include "np_emu_tables.h"
 #include "np_emu_util.h"
@@ -101,7 +102,7 @@ public:
     {
         r_.status = status;
         r_.line = head_() + why;
-        return r_;
+        return std::move(r_);
     }
     // executed; `detail` (what was written) only when described
     template <class Detail>
@@ -111,7 +112,7 @@ public:
         if (describe_) {
             r_.line = head_() + detail();
         }
-        return r_;
+        return std::move(r_);
     }
     DownResult done(uint32_t data)
     {

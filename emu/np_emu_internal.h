@@ -72,6 +72,11 @@ struct BedImpl {
     uint32_t read_override_value = 0xDADEDADEu;
     std::map<uint64_t, uint32_t> read_override_at;
     vxp_backend_t backend{};
+    // The function and adapter the last lookups found.  Functions and
+    // adapters live as long as the bed, and no two BARs overlap, so a
+    // function that owns the address is the one the scan would find.
+    mutable PciFunctionModel *last_fn = nullptr;
+    Adapter *last_adapter = nullptr;
 
     // all below: caller holds mu
     Adapter &adapter(uint16_t slot);

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <pthread.h>
@@ -36,6 +37,22 @@ vxp_backend_t backend()
 {
     std::lock_guard<std::mutex> lk(g_backend_lock);
     return g_have_backend ? g_backend : vxp_backend_t{};
+}
+
+// The backend as the MMIO accessors see it: an immutable copy published at
+// every vxp_user_set_backend, read without the lock.  A copy is never
+// freed before exit, so an accessor still running on the previous one
+// reads valid memory, as it read its own copy of the struct before.
+std::atomic<const vxp_backend_t *> g_backend_pub{nullptr};
+// under g_backend_lock; never destroyed, so that a backend set during exit
+// (a static test bed going away) still finds it
+std::vector<std::unique_ptr<vxp_backend_t>> &g_backend_copies = *new std::vector<std::unique_ptr<vxp_backend_t>>();
+
+const vxp_backend_t &mmio_backend()
+{
+    static const vxp_backend_t none{};
+    const vxp_backend_t *p = g_backend_pub.load(std::memory_order_acquire);
+    return p != nullptr ? *p : none;
 }
 
 // ---- allocation -----------------------------------------------------------
@@ -103,13 +120,33 @@ std::mutex g_map_lock;
 Mapping g_maps[kMaxMappings];
 int g_map_count = 0;
 
+// Counts every change of the mapping table (under g_map_lock).
+std::atomic<uint64_t> g_map_gen{0};
+
+// The mapping this thread found last, with the table's change count at
+// that time: while the count is the same the table still holds it, and
+// mappings do not overlap, so the scan would find the same one.
+struct MapHint {
+    uint64_t gen = ~uint64_t{0};
+    uintptr_t virt = 0;
+    uint64_t phys = 0;
+    uint64_t size = 0;
+};
+thread_local MapHint t_map_hint;
+
 bool lookup(const volatile void *addr, uint64_t *phys)
 {
     uintptr_t a = reinterpret_cast<uintptr_t>(addr);
+    MapHint &h = t_map_hint;
+    if (h.gen == g_map_gen.load(std::memory_order_acquire) && a >= h.virt && a - h.virt < h.size) {
+        *phys = h.phys + (a - h.virt);
+        return true;
+    }
     std::lock_guard<std::mutex> lk(g_map_lock);
     for (int i = 0; i < g_map_count; i++) {
         if (a >= g_maps[i].virt && a - g_maps[i].virt < g_maps[i].size) {
             *phys = g_maps[i].phys + (a - g_maps[i].virt);
+            h = MapHint{g_map_gen.load(std::memory_order_relaxed), g_maps[i].virt, g_maps[i].phys, g_maps[i].size};
             return true;
         }
     }
@@ -314,6 +351,7 @@ void *vxp_ioremap(uint64_t phys_addr, uint64_t size)
         return nullptr;
     }
     g_maps[g_map_count++] = Mapping{reinterpret_cast<uintptr_t>(v), phys_addr, size, reserved};
+    g_map_gen.fetch_add(1, std::memory_order_release);
     return v;
 }
 
@@ -327,6 +365,7 @@ void vxp_iounmap(void *addr)
             if (g_maps[i].virt == reinterpret_cast<uintptr_t>(addr)) {
                 m = g_maps[i];
                 g_maps[i] = g_maps[--g_map_count];
+                g_map_gen.fetch_add(1, std::memory_order_release);
                 found = true;
                 break;
             }
@@ -348,7 +387,7 @@ void vxp_iounmap(void *addr)
 uint32_t vxp_readl(const volatile void *addr)
 {
     uint64_t phys = 0;
-    vxp_backend_t b = backend();
+    const vxp_backend_t &b = mmio_backend();
     if (!lookup(addr, &phys) || (reinterpret_cast<uintptr_t>(addr) & 3u) != 0) {
         if (b.mmio_stray != nullptr) {
             b.mmio_stray(b.ctx, addr, 0);
@@ -361,7 +400,7 @@ uint32_t vxp_readl(const volatile void *addr)
 void vxp_writel(uint32_t value, volatile void *addr)
 {
     uint64_t phys = 0;
-    vxp_backend_t b = backend();
+    const vxp_backend_t &b = mmio_backend();
     if (!lookup(addr, &phys) || (reinterpret_cast<uintptr_t>(addr) & 3u) != 0) {
         if (b.mmio_stray != nullptr) {
             b.mmio_stray(b.ctx, addr, 1);
@@ -424,9 +463,12 @@ void vxp_user_set_backend(const vxp_backend_t *be)
     if (be == nullptr) {
         g_backend = vxp_backend_t{};
         g_have_backend = false;
+        g_backend_pub.store(nullptr, std::memory_order_release);
     } else {
         g_backend = *be;
         g_have_backend = true;
+        g_backend_copies.push_back(std::make_unique<vxp_backend_t>(*be));
+        g_backend_pub.store(g_backend_copies.back().get(), std::memory_order_release);
     }
 }
 

@@ -178,4 +178,52 @@ void dpp_dev_uninit(void);
                                                    uint32_t *p_data);
 }
 
+/*
+ * The kernel virtual address of the word at NP address addr, when one word
+ * written (write) or read there through dpp_dev_write_channel /
+ * dpp_dev_read_channel would reach the MMIO access of the default routine
+ * with nothing printed on the way: the device record exists, is reached
+ * over PCIe and uses the default routine of that direction, the handle's
+ * window is mapped and the address does not overflow it, and debug
+ * printing is off.  False whenever the channel routines are to run.
+ */
+[[nodiscard]] static inline bool dpp_dev_pcie_direct_addr(const DPP_DEV_T *dev, uint32_t addr, bool write,
+                                                          uint64_t *p_abs)
+{
+    /*
+     * For a single word the chain is: dpp_dev_write_channel /
+     * dpp_dev_read_channel (handle, device id, buffer, device record, access
+     * type), the device's routine, which here must be the default one,
+     * dpp_dev_pcie_abs_addr (mapped window, no overflow), the word's own
+     * overflow check (offset 0 cannot overflow), and dpp_pci_write32 /
+     * dpp_pci_read32 (vxp_writel / vxp_readl).  Each check that would fail,
+     * or print, answers false so that the caller runs the chain and its
+     * lines; with those passed and debug lines silenced the chain prints
+     * nothing and touches exactly the word at the address computed here.
+     */
+    if (dev == nullptr || dev->device_id >= DPP_DEV_CHANNEL_MAX || dev->pcie_channel.base_addr == 0) {
+        return false;
+    }
+    /* debug lines print at levels DEBUG..ALL (vexa_comm_get_print_level) */
+    uint32_t level = __atomic_load_n(&g_vexa_print_level, __ATOMIC_RELAXED);
+    if (level >= VEXA_TRACE_LEVEL_DEBUG && level <= VEXA_TRACE_LEVEL_ALL) {
+        return false;
+    }
+    const DPP_DEV_CFG_T *p_cfg = g_dev_mgr.p_dev_array[dev->device_id];
+    if (p_cfg == nullptr || p_cfg->access_type != DPP_DEV_ACCESS_TYPE_PCIE) {
+        return false;
+    }
+    /* a routine installed by the device's owner (a test, a bring-up) runs */
+    if (write ? p_cfg->p_pcie_write_fun != dpp_dev_pcie_default_write
+              : p_cfg->p_pcie_read_fun != dpp_dev_pcie_default_read) {
+        return false;
+    }
+    uint64_t window = dev->pcie_channel.base_addr + dev->pcie_channel.offset_addr - DPP_DEV_NP_BASE_ADDR;
+    if (window + addr < window) {
+        return false;
+    }
+    *p_abs = window + addr;
+    return true;
+}
+
 #endif /* DPP_DEV_H */

@@ -730,3 +730,4 @@ DPP_STATUS dpp_dev_pcie_default_read(DPP_DEV_T *dev, uint32_t addr, uint32_t siz
 }
 
 } // extern "C"
+

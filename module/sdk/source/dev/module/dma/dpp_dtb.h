@@ -93,8 +93,22 @@ typedef struct dpp_dtb_queue_info_t {
     uint32_t overtime_map[DPP_DTB_DIR_TYPE_MAX];
 } DPP_DTB_QUEUE_INFO_T;
 
+/* Slots of the manager's remembered answers of dpp_dtb_queue_id_get. */
+#define DPP_DTB_QUEUE_HINT_NUM 64u
+
 typedef struct dpp_dtb_mgr_t {
     DPP_DTB_QUEUE_INFO_T queue_info[DPP_DTB_QUEUE_NUM_MAX];
+    /*
+     * The lowest queue of a vport, as the search by vport last found it,
+     * so that the table operations of a PF need not scan 128 queues on
+     * every call.  owner_gen counts the changes of any queue's init_flag or
+     * vport (ring init, user info, queue free, manager reset); a hint holds
+     * the count it was found under and is taken only while the count is
+     * still the same.  Each hint is one 64-bit word, read and written
+     * atomically (layout in dpp_dtb_ring.cpp); owner_gen likewise.
+     */
+    uint32_t owner_gen;
+    uint64_t queue_hint[DPP_DTB_QUEUE_HINT_NUM];
 } DPP_DTB_MGR_T;
 
 /* Input of ring init; an item size of 0 selects 16400 bytes. */

@@ -10,6 +10,8 @@
 #include "dpp_reg_api.h"
 
 #include "dpp_agent_channel.h"
+#include "dpp_dev.h"
+#include "dpp_pci.h"
 #include "vexa_common.h"
 
 namespace {
@@ -446,6 +448,14 @@ DPP_STATUS dpp_reg_bar_write(DPP_DEV_T *dev, uint32_t reg_no, uint32_t n_offset,
         uint32_t mask = dpp_reg_field_mask(f.len) << lsb;
         word = (word & ~mask) | ((p_value[i] << lsb) & mask);
     }
+    /* the row's routine is the one-word channel write: with the default
+     * routine and nothing to print it is this one store (see
+     * dpp_dev_pcie_direct_addr); otherwise the routine runs */
+    uint64_t abs_addr = 0;
+    if (p_reg->p_write_fun == dpp_write && dpp_dev_pcie_direct_addr(dev, addr, true, &abs_addr)) {
+        vxp_writel(word, reinterpret_cast<volatile void *>(static_cast<uintptr_t>(abs_addr)));
+        return DPP_OK;
+    }
     DPP_STATUS rc = p_reg->p_write_fun(dev, addr, &word);
     if (rc != DPP_OK) {
         return vexa_check::callee(dev->device_id, true, "VEXA", rc, __FILE__, __LINE__, "dpp_reg_write",
@@ -462,8 +472,11 @@ DPP_STATUS dpp_reg_bar_read(DPP_DEV_T *dev, uint32_t reg_no, uint32_t n_offset, 
         return dpp_reg_read(dev, reg_no, 0, n_offset, p_data);
     }
     uint32_t word = 0;
-    DPP_STATUS rc = p_reg->p_read_fun(dev, addr, &word);
-    if (rc != DPP_OK) {
+    uint64_t abs_addr = 0;
+    if (p_reg->p_read_fun == dpp_read && dpp_dev_pcie_direct_addr(dev, addr, false, &abs_addr)) {
+        /* dpp_pci_read32's only line (a bus time-out word) is a debug line */
+        word = vxp_readl(reinterpret_cast<const volatile void *>(static_cast<uintptr_t>(abs_addr)));
+    } else if (DPP_STATUS rc = p_reg->p_read_fun(dev, addr, &word)) {
         return vexa_check::callee(dev->device_id, true, "VEXA", rc, __FILE__, __LINE__, "dpp_reg_read",
                                   "p_reg_info->p_read_fun");
     }

@@ -93,7 +93,11 @@ DPP_STATUS dpp_dtb_mgr_reset(uint32_t slot_id, uint32_t dev_id)
                               DPP_RC_DTB_MGR_NOT_EXIST);
         return DPP_RC_DTB_MGR_NOT_EXIST;
     }
+    /* the change count goes on from where it was, so that no hint found
+     * before the reset can match a later count */
+    uint32_t gen = __atomic_load_n(&p_mgr->owner_gen, __ATOMIC_RELAXED);
     __builtin_memset(p_mgr, 0, sizeof(DPP_DTB_MGR_T));
+    __atomic_store_n(&p_mgr->owner_gen, gen + 1u, __ATOMIC_RELEASE);
     return DPP_OK;
 }
 

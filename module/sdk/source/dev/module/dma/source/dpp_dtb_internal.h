@@ -84,6 +84,38 @@ static inline uint64_t dpp_dtb_item_vir(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t d
     return r.start_vir_addr + static_cast<uint64_t>(index) * r.item_size;
 }
 
+/*
+ * An element reached without the checked accessors.  dpp_dtb_item_ack_rd,
+ * dpp_dtb_item_ack_wr and dpp_dtb_item_buff_wr check the handle and queue
+ * number, the direction and element, the word position and the buffer, that
+ * the manager exists and that the queue is initialised, and then touch the
+ * word at the element's address.  The issue, probe and wait hold p_info of
+ * their queue, found through those same checks, with the direction, element
+ * and buffer already checked: of all that only the queue's init_flag can
+ * have changed since, and it is read again here.  When this answers false
+ * the checked accessor runs and prints what it prints.
+ */
+static inline bool dpp_dtb_item_direct(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
+{
+    /* dpp_dtb_wr32 / dpp_dtb_rd32 refuse address 0 */
+    return p_info->init_flag != 0 && dir_flag < DPP_DTB_DIR_TYPE_MAX && index < DPP_DTB_QUEUE_ITEM_NUM_MAX &&
+           dpp_dtb_item_vir(p_info, dir_flag, index) != 0;
+}
+
+/* What dpp_dtb_wr32 stores at ack word 0 (release: the payload first). */
+static inline void dpp_dtb_ack0_store(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index,
+                                      uint32_t data)
+{
+    __atomic_store_n(dpp_dtb_word_ptr(dpp_dtb_item_vir(p_info, dir_flag, index)), dpp_dtb_to_be32(data),
+                     __ATOMIC_RELEASE);
+}
+
+/* What dpp_dtb_rd32 loads from ack word 0. */
+static inline uint32_t dpp_dtb_ack0_load(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index)
+{
+    return dpp_dtb_ack_load(dpp_dtb_word_ptr(dpp_dtb_item_vir(p_info, dir_flag, index)));
+}
+
 /* Bits 31..8 of a completion word of the ring's direction. */
 static constexpr uint32_t dpp_dtb_done_pattern(uint32_t dir_flag)
 {
@@ -123,6 +155,16 @@ static inline void dpp_dtb_overtime_forget(DPP_DTB_QUEUE_INFO_T *p_info, uint32_
 }
 
 /* ---- lookups (dpp_dtb_ring.cpp) -------------------------------------------------------- */
+
+/*
+ * A queue's init_flag or vport has changed: the remembered answers of the
+ * lookup by vport are stale from now on.  Called after the change (release:
+ * a lookup that sees the new count also sees the change).
+ */
+static inline void dpp_dtb_owner_changed(DPP_DTB_MGR_T *p_mgr)
+{
+    __atomic_fetch_add(&p_mgr->owner_gen, 1u, __ATOMIC_RELEASE);
+}
 
 /* The manager of the handle's (slot, device); 0xd01 when there is none. */
 [[nodiscard]] DPP_STATUS dpp_dtb_mgr_of(DPP_DEV_T *dev, DPP_DTB_MGR_T **pp_mgr);

@@ -39,8 +39,8 @@ inline bool dpp_dtb_ack_complete(uint32_t dir_flag, uint32_t ack)
 
 /* A completed down element: clear the finish event in interrupt mode, free
  * the element, and report the NP's status byte. */
-DPP_STATUS dpp_dtb_down_complete(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id, uint32_t element_id,
-                                 uint32_t ack, uint32_t int_mode)
+DPP_STATUS dpp_dtb_down_complete(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_INFO_T *p_info,
+                                 uint32_t element_id, uint32_t ack, uint32_t int_mode)
 {
     uint32_t dev_id = dev->device_id;
     if (int_mode != 0) {
@@ -48,7 +48,9 @@ DPP_STATUS dpp_dtb_down_complete(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_i
             return DPP_DTB_ERR_CALLEE_AS(who, dev_id, rc, "dpp_dtb_finish_interrupt_event_state_clr");
         }
     }
-    if (DPP_STATUS rc = dpp_dtb_item_ack_wr(dev, queue_id, DPP_DTB_DIR_DOWN_TYPE, element_id, 0, 0)) {
+    if (dpp_dtb_item_direct(p_info, DPP_DTB_DIR_DOWN_TYPE, element_id)) {
+        dpp_dtb_ack0_store(p_info, DPP_DTB_DIR_DOWN_TYPE, element_id, 0);
+    } else if (DPP_STATUS rc = dpp_dtb_item_ack_wr(dev, queue_id, DPP_DTB_DIR_DOWN_TYPE, element_id, 0, 0)) {
         return DPP_DTB_ERR_CALLEE_AS(who, dev_id, rc, "dpp_dtb_item_ack_wr");
     }
     uint32_t status = ack & 0xFFu;
@@ -110,11 +112,18 @@ DPP_STATUS dpp_dtb_tab_info_set(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id
         index = *p_item_index;
     }
 
-    if (DPP_STATUS rc = dpp_dtb_item_buff_wr(dev, queue_id, dir_flag, index, 0, len, p_data)) {
-        return DPP_DTB_ERR_CALLEE_AS(who, dev_id, rc, "dpp_dtb_item_buff_wr");
-    }
-    if (DPP_STATUS rc = dpp_dtb_item_ack_wr(dev, queue_id, dir_flag, index, 0, DPP_DTB_ACK_BUSY)) {
-        return DPP_DTB_ERR_CALLEE_AS(who, dev_id, rc, "dpp_dtb_item_ack_wr");
+    if (dpp_dtb_item_direct(p_info, dir_flag, index)) {
+        /* payload, then the mark: what the two accessors below do */
+        __builtin_memcpy(dpp_dtb_word_ptr(dpp_dtb_item_vir(p_info, dir_flag, index) + DPP_DTB_ITEM_ACK_SIZE), p_data,
+                         static_cast<size_t>(len) * 4);
+        dpp_dtb_ack0_store(p_info, dir_flag, index, DPP_DTB_ACK_BUSY);
+    } else {
+        if (DPP_STATUS rc = dpp_dtb_item_buff_wr(dev, queue_id, dir_flag, index, 0, len, p_data)) {
+            return DPP_DTB_ERR_CALLEE_AS(who, dev_id, rc, "dpp_dtb_item_buff_wr");
+        }
+        if (DPP_STATUS rc = dpp_dtb_item_ack_wr(dev, queue_id, dir_flag, index, 0, DPP_DTB_ACK_BUSY)) {
+            return DPP_DTB_ERR_CALLEE_AS(who, dev_id, rc, "dpp_dtb_item_ack_wr");
+        }
     }
     if (dir_flag == DPP_DTB_DIR_UP_TYPE) {
         p_info->tab_up.data_len[index] = data_len;
@@ -174,7 +183,9 @@ DPP_STATUS dpp_dtb_tab_success_status_check(DtbCaller who, DPP_DEV_T *dev, uint3
     }
 
     uint32_t ack = 0;
-    if (DPP_STATUS rc = dpp_dtb_item_ack_rd(dev, queue_id, dir_flag, element_id, 0, &ack)) {
+    if (dpp_dtb_item_direct(p_info, dir_flag, element_id)) {
+        ack = dpp_dtb_ack0_load(p_info, dir_flag, element_id);
+    } else if (DPP_STATUS rc = dpp_dtb_item_ack_rd(dev, queue_id, dir_flag, element_id, 0, &ack)) {
         return DPP_DTB_ERR_CALLEE_AS(who, dev_id, rc, "dpp_dtb_item_ack_rd");
     }
     const uint32_t *p_ack = dpp_dtb_word_ptr(dpp_dtb_item_vir(p_info, dir_flag, element_id));
@@ -182,7 +193,7 @@ DPP_STATUS dpp_dtb_tab_success_status_check(DtbCaller who, DPP_DEV_T *dev, uint3
         VEXA_COMM_TRACE_DEBUG("dpp_dtb_item_ack_rd ack_value:0x%08x\n", ack);
         if (dpp_dtb_ack_complete(dir_flag, ack)) {
             if (dir_flag == DPP_DTB_DIR_DOWN_TYPE) {
-                return dpp_dtb_down_complete(who, dev, queue_id, element_id, ack, int_mode);
+                return dpp_dtb_down_complete(who, dev, queue_id, p_info, element_id, ack, int_mode);
             }
             if (perf) {
                 /* under the switches the element is left clear, as for a down */

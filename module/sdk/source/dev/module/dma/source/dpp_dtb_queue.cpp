@@ -222,6 +222,7 @@ DPP_STATUS dpp_dtb_user_info_set(DPP_DEV_T *dev, uint32_t queue_id, uint32_t vpo
     DPP_DTB_QUEUE_INFO_T &info = p_mgr->queue_info[queue_id];
     info.vport = vport & 0xFFFFu;
     info.vector = vector;
+    dpp_dtb_owner_changed(p_mgr);
     if (DPP_STATUS rc = dpp_dtb_queue_vm_info_set(dev, queue_id, &vm_info)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_vm_info_set");
     }

@@ -30,14 +30,16 @@ DPP_STATUS dpp_dtb_queue_ring_init(DPP_DEV_T *dev, uint32_t queue_id, uint32_t d
 {
     uint32_t dev_id = dev->device_id;
     uint32_t slot = dev->pcie_channel.slot;
-    DPP_DTB_QUEUE_INFO_T *p_info = nullptr;
-    if (DPP_STATUS rc = dpp_dtb_queue_info_of(dev, queue_id, &p_info)) {
+    DPP_DTB_MGR_T *p_mgr = nullptr;
+    if (DPP_STATUS rc = dpp_dtb_mgr_of(dev, &p_mgr)) {
         return rc;
     }
+    DPP_DTB_QUEUE_INFO_T *p_info = &p_mgr->queue_info[queue_id];
 
     p_info->init_flag = 1;
     p_info->slot_id = slot;
     p_info->vport = dev->pcie_channel.vport;
+    dpp_dtb_owner_changed(p_mgr);
     dpp_dtb_overtime_forget(p_info, dir_flag);
     if (dir_flag == DPP_DTB_DIR_UP_TYPE) {
         DPP_DTB_TAB_UP_INFO_T &t = p_info->tab_up;
@@ -58,6 +60,7 @@ DPP_STATUS dpp_dtb_queue_ring_init(DPP_DEV_T *dev, uint32_t queue_id, uint32_t d
     for (uint32_t i = 0; i < DPP_DTB_QUEUE_ITEM_NUM_MAX; i++) {
         if (DPP_STATUS rc = dpp_dtb_item_ack_wr(dev, queue_id, dir_flag, i, 0, DPP_DTB_ACK_MEM_TEST)) {
             p_info->init_flag = 0;
+            dpp_dtb_owner_changed(p_mgr);
             return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_item_ack_wr");
         }
     }
@@ -65,6 +68,7 @@ DPP_STATUS dpp_dtb_queue_ring_init(DPP_DEV_T *dev, uint32_t queue_id, uint32_t d
         uint32_t ack = 0;
         if (DPP_STATUS rc = dpp_dtb_item_ack_rd(dev, queue_id, dir_flag, i, 0, &ack)) {
             p_info->init_flag = 0;
+            dpp_dtb_owner_changed(p_mgr);
             return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_item_ack_rd");
         }
         if (ack != DPP_DTB_ACK_MEM_TEST) {
@@ -74,6 +78,7 @@ DPP_STATUS dpp_dtb_queue_ring_init(DPP_DEV_T *dev, uint32_t queue_id, uint32_t d
                 VEXA_COMM_PRINT("dtb slot [%d] queue [%d] down init faild, mem err!!!\n", slot, queue_id);
             }
             p_info->init_flag = 0;
+            dpp_dtb_owner_changed(p_mgr);
             return DPP_RC_DTB_MEM_ALLOC;
         }
     }
@@ -114,6 +119,35 @@ DPP_STATUS dpp_dtb_item_access_check(DtbCaller who, DPP_DEV_T *dev, uint32_t que
     }
     return dpp_dtb_queue_ready(dev, queue_id, pp_info);
 }
+
+/*
+ * A remembered lookup answer: bits 15..0 the vport, bits 22..16 the queue,
+ * bit 23 set in every hint (a zero-filled manager holds none), bits 63..32
+ * the owner-change count it was found under.
+ */
+constexpr uint64_t k_dtb_hint_valid = 1ull << 23;
+
+inline uint32_t dpp_dtb_queue_hint_slot(uint32_t vport)
+{
+    /* PF k is ((k / 8) << 12) | ((k % 8) << 8): its endpoint and function
+     * bits pick distinct slots for 64 PFs; a VF's number spreads VFs */
+    return (((vport >> 8) & 0x7u) | ((vport >> 9) & 0x38u)) ^ (vport & 0x3Fu);
+}
+
+inline uint64_t dpp_dtb_queue_hint_make(uint32_t vport, uint32_t queue, uint32_t gen)
+{
+    return (uint64_t{gen} << 32) | k_dtb_hint_valid | (uint64_t{queue & 0x7Fu} << 16) | (vport & 0xFFFFu);
+}
+
+inline bool dpp_dtb_queue_hint_take(uint64_t hint, uint32_t vport, uint32_t gen, uint32_t *p_queue)
+{
+    if ((hint & k_dtb_hint_valid) == 0 || (hint & 0xFFFFu) != vport || (hint >> 32) != gen) {
+        return false;
+    }
+    *p_queue = static_cast<uint32_t>((hint >> 16) & 0x7Fu);
+    return true;
+}
+static_assert(DPP_DTB_QUEUE_NUM_MAX <= 0x80u && DPP_DTB_QUEUE_HINT_NUM == 64u);
 
 } // namespace
 
@@ -180,7 +214,9 @@ DPP_STATUS dpp_dtb_item_probe(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_I
     for (uint32_t i = 0; i < DPP_DTB_QUEUE_ITEM_NUM_MAX; i++) {
         uint32_t index = *ring.p_wr_index & DPP_DTB_ITEM_INDEX_MASK;
         uint32_t ack = 0;
-        if (DPP_STATUS rc = dpp_dtb_item_ack_rd(dev, queue_id, dir_flag, index, 0, &ack)) {
+        if (dpp_dtb_item_direct(p_info, dir_flag, index)) {
+            ack = dpp_dtb_ack0_load(p_info, dir_flag, index);
+        } else if (DPP_STATUS rc = dpp_dtb_item_ack_rd(dev, queue_id, dir_flag, index, 0, &ack)) {
             return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_item_ack_rd");
         }
         (*ring.p_wr_index)++;
@@ -297,10 +333,11 @@ DPP_STATUS dpp_dtb_queue_id_free(DPP_DEV_T *dev, uint32_t queue_id)
         return rc;
     }
     uint32_t dev_id = dev->device_id;
-    DPP_DTB_QUEUE_INFO_T *p_info = nullptr;
-    if (DPP_STATUS rc = dpp_dtb_queue_info_of(dev, queue_id, &p_info)) {
+    DPP_DTB_MGR_T *p_mgr = nullptr;
+    if (DPP_STATUS rc = dpp_dtb_mgr_of(dev, &p_mgr)) {
         return rc;
     }
+    DPP_DTB_QUEUE_INFO_T *p_info = &p_mgr->queue_info[queue_id];
     uint32_t item_num = 0;
     if (DPP_STATUS rc = dpp_dtb_queue_unused_item_num_get(dev, queue_id, &item_num)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_unused_item_num_get");
@@ -309,6 +346,7 @@ DPP_STATUS dpp_dtb_queue_id_free(DPP_DEV_T *dev, uint32_t queue_id)
         return DPP_RC_DTB_QUEUE_BUSY;
     }
     p_info->init_flag = 0;
+    dpp_dtb_owner_changed(p_mgr);
     p_info->tab_up = DPP_DTB_TAB_UP_INFO_T{};
     p_info->tab_down = DPP_DTB_TAB_DOWN_INFO_T{};
     dpp_dtb_overtime_forget(p_info, DPP_DTB_DIR_DOWN_TYPE);
@@ -345,6 +383,16 @@ DPP_STATUS dpp_dtb_queue_id_search_by_vport(DPP_DEV_T *dev, uint32_t *p_queue_ar
     return DPP_OK;
 }
 
+/*
+ * The lowest queue of a vport is what the search by vport answers first.
+ * The manager remembers that answer per vport together with the count of
+ * owner changes it was found under (see DPP_DTB_MGR_T): while no queue's
+ * init_flag or vport has changed since, a new search would scan the same
+ * bookkeeping and answer the same queue, so the remembered one is given.
+ * Any change moves the count on and the next call searches again; a
+ * search that finds nothing is never remembered, so its line is printed
+ * every time.
+ */
 DPP_STATUS dpp_dtb_queue_id_get(DPP_DEV_T *dev, uint32_t *p_queue)
 {
     if (DPP_STATUS rc = DPP_DTB_DEV_CHECK(dev)) {
@@ -353,10 +401,33 @@ DPP_STATUS dpp_dtb_queue_id_get(DPP_DEV_T *dev, uint32_t *p_queue)
     if (p_queue == nullptr) {
         return VEXA_DEV_ERR_POINT_NULL(dev->device_id);
     }
+    uint32_t vport = dev->pcie_channel.vport;
+    DPP_DTB_MGR_T *p_mgr = dpp_dtb_mgr_get(dev->pcie_channel.slot, dev->device_id);
+    uint32_t gen = 0;
+    uint64_t *p_hint = nullptr;
+    if (p_mgr != nullptr) {
+        p_hint = &p_mgr->queue_hint[dpp_dtb_queue_hint_slot(vport)];
+        gen = __atomic_load_n(&p_mgr->owner_gen, __ATOMIC_ACQUIRE);
+        uint32_t queue = 0;
+        if (dpp_dtb_queue_hint_take(__atomic_load_n(p_hint, __ATOMIC_RELAXED), vport, gen, &queue)) {
+            /* the queue still shows its owner: a field written behind the
+             * counted operations' back sends the call to the search */
+            const DPP_DTB_QUEUE_INFO_T &info = p_mgr->queue_info[queue];
+            if (info.init_flag != 0 && info.vport == vport) {
+                *p_queue = queue;
+                return DPP_OK;
+            }
+        }
+    }
     uint32_t queue_arr[DPP_DTB_QUEUE_NUM_MAX] = {};
     uint32_t num = 0;
     if (DPP_STATUS rc = dpp_dtb_queue_id_search_by_vport(dev, queue_arr, &num)) {
         return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_queue_id_search_by_vport");
+    }
+    if (p_hint != nullptr) {
+        /* found under the count read before the search: a change during
+         * the search leaves the hint stale at once */
+        __atomic_store_n(p_hint, dpp_dtb_queue_hint_make(vport, queue_arr[0], gen), __ATOMIC_RELAXED);
     }
     *p_queue = queue_arr[0];
     return DPP_OK;
