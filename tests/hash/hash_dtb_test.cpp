@@ -392,3 +392,57 @@ TEST_F(HashDtb, DtbPrintsShowTheZcamElement)
 }
 
 } // namespace
+
+namespace {
+
+// The entry tree keeps the records in byte order whether two keys part in
+// their first eight bytes or only at the last one: keys alike in their head
+// and keys that are not, inserted out of order, each found, the tree's list
+// sorted as memcmp sorts, before and after deletes.
+TEST_F(HashDtb, KeysAlikeInTheirFirstBytesKeepTheTreeInByteOrder)
+{
+    build({{0, {0, 1}, 1}}, {{0, 0, 2, 2}}, {{66, 0, 3, 8, 20, 3}});
+    const Table &t = table(66);
+    std::vector<Bytes> keys;
+    for (uint32_t i = 0; i < 24; i++) {
+        Bytes k(t.key_size, 0x5A);
+        // parts at byte 7 (the last of the kept head), byte 8 or the last byte
+        k[i % 3 == 0 ? 6 : (i % 3 == 1 ? 7 : t.key_size - 1)] = static_cast<uint8_t>(0x80 + i);
+        keys.push_back(k);
+    }
+    for (uint32_t i = 0; i < 8; i++) {
+        keys.push_back(key_of(t, i, 9));
+    }
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); i++) {
+        order[i] = (i * 7) % order.size();
+    }
+    auto sorted_and_found = [&](const std::vector<bool> &live, const std::string &when) {
+        for (size_t i = 0; i < keys.size(); i++) {
+            EXPECT_EQ(mirror_find(t, keys[i]) != nullptr, live[i]) << when << " key " << i;
+        }
+        const D_NODE *prev = nullptr;
+        for (const D_NODE *dn = hash_cfg(0)->hash_rb.tn_list.p_next; dn != nullptr; dn = dn->next) {
+            if (prev != nullptr) {
+                auto *a = static_cast<const DPP_HASH_RBKEY_INFO *>(static_cast<const VEXA_RB_TN *>(prev->data)->p_key);
+                auto *b = static_cast<const DPP_HASH_RBKEY_INFO *>(static_cast<const VEXA_RB_TN *>(dn->data)->p_key);
+                EXPECT_LT(std::memcmp(a->key, b->key, HASH_KEY_MAX), 0) << when;
+            }
+            prev = dn;
+        }
+        expect_agreement(0, when);
+    };
+    std::vector<bool> live(keys.size(), false);
+    for (size_t i : order) {
+        ASSERT_EQ(insert_one(t, keys[i], rst_of(t, static_cast<uint32_t>(i))), DPP_OK) << i;
+        live[i] = true;
+    }
+    sorted_and_found(live, "inserted");
+    for (size_t i = 0; i < keys.size(); i += 2) {
+        ASSERT_EQ(remove(t, {keys[i]}), DPP_OK) << i;
+        live[i] = false;
+    }
+    sorted_and_found(live, "half deleted");
+}
+
+} // namespace

@@ -246,6 +246,10 @@ int32_t dpp_hash_list_cmp(D_NODE *data1, D_NODE *data2, void *data);
                                                        DPP_HASH_RBKEY_INFO **p_rbkey_new);
 /* Frees an entry's record with its node (either pointer may be given). */
 void dpp_hash_red_black_node_free(VEXA_RB_TN *p_rb_tn, DPP_HASH_RBKEY_INFO *p_rbkey);
+/* An entry of dpp_hash_red_black_node_alloc, its key written, into the
+ * function's entry tree (vexa_comm_rb_insert's statuses). */
+[[nodiscard]] DPP_STATUS dpp_hash_rb_entry_link(DPP_HASH_CFG *p_hash_cfg, VEXA_RB_TN *p_rb_tn,
+                                                VEXA_RB_TN **p_rb_tn_rtn);
 [[nodiscard]] DPP_STATUS dpp_hash_rb_insert(DPP_DEV_T *dev, HASH_ENTRY_CFG *p_hash_entry_cfg,
                                             DPP_HASH_ENTRY *p_entry);
 [[nodiscard]] DPP_STATUS dpp_hash_set_crc_key(DPP_DEV_T *dev, HASH_ENTRY_CFG *p_hash_entry_cfg,

@@ -14,11 +14,31 @@ constexpr uint32_t k_list_cmp_zblk = 2;
 constexpr uint32_t k_no_pos = 0xFFFFFFFFu;
 constexpr uint32_t k_mono_unset = 0xFFFFFFFFu;
 
-/* An entry's record and its tree node come and go together. */
+/*
+ * An entry's record and its tree node come and go together.  A walk of
+ * the tree reads, per level, the node's links and the first bytes of its
+ * key: the key's first eight bytes are kept as one number right before the
+ * node, and the block starts on a cache line, so that a step down the tree
+ * touches one line (a table of 16K entries no longer fits the caches).
+ */
+constexpr uint32_t k_entry_line = 64;
+
 struct HashEntryBlock {
+    uint64_t key_head;            /* key bytes 0..7 read big-endian, set as the entry joins the tree */
     VEXA_RB_TN tn;
+    void *p_raw;                  /* what the allocation returned */
     DPP_HASH_RBKEY_INFO rbkey;
 };
+static_assert(offsetof(HashEntryBlock, tn) + offsetof(VEXA_RB_TN, p_right) + sizeof(void *) <= k_entry_line &&
+                  offsetof(HashEntryBlock, tn) + offsetof(VEXA_RB_TN, p_key) + sizeof(void *) <= k_entry_line,
+              "a tree step reads one line of the block");
+
+inline uint64_t dpp_hash_key_head(const uint8_t *p_key)
+{
+    uint64_t w = 0;
+    __builtin_memcpy(&w, p_key, sizeof(w));
+    return __builtin_bswap64(w);
+}
 
 inline bool dpp_hash_dbg_on()
 {
@@ -29,6 +49,35 @@ inline HashEntryBlock *dpp_hash_block_of(DPP_HASH_RBKEY_INFO *p_rbkey)
 {
     return reinterpret_cast<HashEntryBlock *>(reinterpret_cast<uint8_t *>(p_rbkey) -
                                               offsetof(HashEntryBlock, rbkey));
+}
+
+inline const HashEntryBlock *dpp_hash_block_of(const void *p_rbkey)
+{
+    return reinterpret_cast<const HashEntryBlock *>(static_cast<const uint8_t *>(p_rbkey) -
+                                                    offsetof(HashEntryBlock, rbkey));
+}
+
+inline HashEntryBlock *dpp_hash_block_of_tn(VEXA_RB_TN *p_tn)
+{
+    return reinterpret_cast<HashEntryBlock *>(reinterpret_cast<uint8_t *>(p_tn) - offsetof(HashEntryBlock, tn));
+}
+
+/*
+ * The entry tree's order: the records' bytes as memcmp orders them (that
+ * of dpp_hash_rb_key_cmp).  The stored side is always an entry of the
+ * tree, so its first eight bytes come from the number kept beside its node.
+ */
+int32_t dpp_hash_rb_entry_cmp(const void *p_new, const void *p_old, uint32_t key_size)
+{
+    (void)key_size;
+    uint64_t wa = dpp_hash_key_head(static_cast<const DPP_HASH_RBKEY_INFO *>(p_new)->key);
+    uint64_t wb = dpp_hash_block_of(p_old)->key_head;
+    if (wa != wb) {
+        return wa < wb ? -1 : 1;
+    }
+    const uint8_t *a = static_cast<const DPP_HASH_RBKEY_INFO *>(p_new)->key;
+    const uint8_t *b = static_cast<const DPP_HASH_RBKEY_INFO *>(p_old)->key;
+    return __builtin_memcmp(a + sizeof(wa), b + sizeof(wb), HASH_KEY_MAX - sizeof(wa));
 }
 
 inline uint32_t dpp_hash_bulk_of_zcell(const SE_ZCELL_CFG *p_zcell)
@@ -254,7 +303,7 @@ DPP_STATUS dpp_hash_init(DPP_SE_CFG *p_se_cfg, uint32_t fun_id, uint32_t zblk_nu
         for (uint32_t i = 0; i < zblk_num; i++) {
             p_hash_cfg->hash_shareram.zblk_array[i] = zblk_idx[i];
         }
-        rc = vexa_comm_rb_init(&p_hash_cfg->hash_rb, 0, sizeof(DPP_HASH_RBKEY_INFO), dpp_hash_rb_key_cmp);
+        rc = vexa_comm_rb_init(&p_hash_cfg->hash_rb, 0, sizeof(DPP_HASH_RBKEY_INFO), dpp_hash_rb_entry_cmp);
         if (rc == DPP_OK) {
             rc = vexa_comm_rb_init(&p_hash_cfg->ddr_cfg_rb, 0, sizeof(HASH_DDR_CFG), dpp_hash_ddr_cfg_rb_key_cmp);
         }
@@ -682,11 +731,14 @@ DPP_STATUS dpp_hash_red_black_node_alloc(DPP_DEV_T *dev, VEXA_RB_TN **p_rb_tn_ne
     if (dev == nullptr || p_rb_tn_new == nullptr || p_rbkey_new == nullptr) {
         return VEXA_ERR_POINT_NULL();
     }
-    auto *p_blk = static_cast<HashEntryBlock *>(ic_comm_malloc_memory(sizeof(HashEntryBlock)));
-    if (p_blk == nullptr) {
+    void *p_raw = ic_comm_malloc_memory(sizeof(HashEntryBlock) + k_entry_line - 1);
+    if (p_raw == nullptr) {
         return VEXA_DEV_ERR_POINT_NULL(dev->device_id);
     }
+    uintptr_t at = (reinterpret_cast<uintptr_t>(p_raw) + k_entry_line - 1) & ~uintptr_t{k_entry_line - 1};
+    auto *p_blk = reinterpret_cast<HashEntryBlock *>(at);
     __builtin_memset(p_blk, 0, sizeof(*p_blk));
+    p_blk->p_raw = p_raw;
     p_blk->tn.p_key = &p_blk->rbkey;
     p_blk->tn.tn_ln.data = &p_blk->tn;
     p_blk->rbkey.entry_dn.data = &p_blk->rbkey;
@@ -698,10 +750,20 @@ DPP_STATUS dpp_hash_red_black_node_alloc(DPP_DEV_T *dev, VEXA_RB_TN **p_rb_tn_ne
 void dpp_hash_red_black_node_free(VEXA_RB_TN *p_rb_tn, DPP_HASH_RBKEY_INFO *p_rbkey)
 {
     if (p_rbkey != nullptr) {
-        vexa_comm_free(dpp_hash_block_of(p_rbkey));
+        vexa_comm_free(dpp_hash_block_of(p_rbkey)->p_raw);
     } else if (p_rb_tn != nullptr) {
-        vexa_comm_free(p_rb_tn);
+        vexa_comm_free(dpp_hash_block_of_tn(p_rb_tn)->p_raw);
     }
+}
+
+DPP_STATUS dpp_hash_rb_entry_link(DPP_HASH_CFG *p_hash_cfg, VEXA_RB_TN *p_rb_tn, VEXA_RB_TN **p_rb_tn_rtn)
+{
+    if (p_hash_cfg == nullptr || p_rb_tn == nullptr) {
+        return VEXA_ERR_POINT_NULL();
+    }
+    HashEntryBlock *p_blk = dpp_hash_block_of_tn(p_rb_tn);
+    p_blk->key_head = dpp_hash_key_head(p_blk->rbkey.key);
+    return vexa_comm_rb_insert(&p_hash_cfg->hash_rb, p_rb_tn, p_rb_tn_rtn);
 }
 
 DPP_STATUS dpp_hash_rb_insert(DPP_DEV_T *dev, HASH_ENTRY_CFG *p_hash_entry_cfg, DPP_HASH_ENTRY *p_entry)
@@ -716,7 +778,7 @@ DPP_STATUS dpp_hash_rb_insert(DPP_DEV_T *dev, HASH_ENTRY_CFG *p_hash_entry_cfg, 
     }
     uint32_t rst_bytes = cfg.rst_by_size < HASH_RST_MAX ? cfg.rst_by_size : HASH_RST_MAX;
     VEXA_RB_TN *p_rb_tn_rtn = nullptr;
-    DPP_STATUS rc = vexa_comm_rb_insert(&p_hash_cfg->hash_rb, cfg.p_rb_tn_new, &p_rb_tn_rtn);
+    DPP_STATUS rc = dpp_hash_rb_entry_link(p_hash_cfg, cfg.p_rb_tn_new, &p_rb_tn_rtn);
     if (rc == VEXA_RC_RB_FULL) {
         VEXA_COMM_TRACE_ERROR("The red black tree is full!\n");
         dpp_hash_red_black_node_free(cfg.p_rb_tn_new, cfg.p_rbkey_new);

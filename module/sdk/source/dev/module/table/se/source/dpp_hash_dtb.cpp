@@ -394,7 +394,7 @@ DPP_STATUS dpp_hash_entry_restore(DPP_DEV_T *dev, DPP_HASH_CFG *p_hash_cfg, cons
     p_rbkey->entry_size = rec.entry_size;
     p_rbkey->entry_pos = rec.entry_pos;
     p_rbkey->key_size = rec.key_size;
-    if (vexa_comm_rb_insert(&p_hash_cfg->hash_rb, p_tn, nullptr) != DPP_OK) {
+    if (dpp_hash_rb_entry_link(p_hash_cfg, p_tn, nullptr) != DPP_OK) {
         dpp_hash_red_black_node_free(p_tn, p_rbkey);
         if (fresh) {
             vexa_comm_free(p_item);
