@@ -29,7 +29,7 @@ FAULT = re.compile(r"\b(BUG|WARNING|Oops|KASAN|UBSAN|objtool)\b|Call Trace|Kerne
                    r"|general protection fault|kernel tried to execute")
 # "[  12.345678] " before every kernel record printed by dmesg
 STAMP = re.compile(r"^\[\s*\d+\.\d+\]\s?")
-# the module's record header, "[crvx_np][VEXA_COMM_PRINT][102] "
+# the module's record header, "[crvx_np][VEXA_COMM_PRINT][369] "
 RECORD = re.compile(r"^\[crvx_np\]\[[A-Za-z0-9_]+\]\[\d+\] ")
 
 
