@@ -93,19 +93,31 @@ TEST_F(Dtbq, ReleaseRefusedByTheFirmwareTouchesNothing)
     tear_down(p, b);
 }
 
+// PF 0x0000 brought up with a registered dump address and one down element
+// kicked under the given timing, still pending at the NP.
+class DtbqInFlight : public Dtbq {
+protected:
+    BroughtUp kick_one(Pf &p, np_emu::DtbTiming timing)
+    {
+        BroughtUp b = bring_up(p, 0x0000);
+        EXPECT_EQ(dpp_dtb_dump_sdt_addr_set(&p.dev, b.q, 4, 0x1000, 0x2000, 0x40), DPP_OK);
+        bed().set_dtb_queue_timing(0, b.q, 0, timing);
+        auto words = as_words(eram64_cmd(0x11, 0x22));
+        uint32_t e = 99;
+        EXPECT_EQ(dpp_dtb_tab_down_info_set(&p.dev, b.q, 0, 4, words.data(), &e), DPP_OK);
+        EXPECT_EQ(bed().dtb_pending(0, b.q), 1u);
+        return b;
+    }
+};
+
 // An element the NP never finishes: after its wait the release still gives
 // the queue back to the firmware, but the bookkeeping stays: the free fails
 // and is retried later.
-TEST_F(Dtbq, ReleaseWithAnElementInFlightFailsToFreeTheBookkeeping)
+TEST_F(DtbqInFlight, ReleaseWithAnElementInFlightFailsToFreeTheBookkeeping)
 {
     Pf &p = add_pf(0, 0, 0);
-    BroughtUp b = bring_up(p, 0x0000);
-    ASSERT_EQ(dpp_dtb_dump_sdt_addr_set(&p.dev, b.q, 4, 0x1000, 0x2000, 0x40), DPP_OK);
-    bed().set_dtb_queue_timing(0, b.q, 0, {Mode::hold, 0});
-    auto words = as_words(eram64_cmd(0x11, 0x22));
-    uint32_t e = 99;
-    ASSERT_EQ(dpp_dtb_tab_down_info_set(&p.dev, b.q, 0, 4, words.data(), &e), DPP_OK);
-    ASSERT_EQ(bed().dtb_pending(0, b.q), 1u);
+    BroughtUp b = kick_one(p, {Mode::hold, 0});
+    ASSERT_FALSE(HasFailure());
 
     fresh();
     EXPECT_EQ(dpp_dtb_queue_release(&p.dev, DPP_DTB_QUEUE_NAME, b.q), 0xd0au);
@@ -125,16 +137,11 @@ TEST_F(Dtbq, ReleaseWithAnElementInFlightFailsToFreeTheBookkeeping)
 // An element kicked and never waited for (what the performance switches
 // do) is still the NP's for a few microseconds: the release waits for it
 // instead of failing, and the queue goes as a whole.
-TEST_F(Dtbq, ReleaseWaitsForAnElementTheNpIsStillWorkingOn)
+TEST_F(DtbqInFlight, ReleaseWaitsForAnElementTheNpIsStillWorkingOn)
 {
     Pf &p = add_pf(0, 0, 0);
-    BroughtUp b = bring_up(p, 0x0000);
-    ASSERT_EQ(dpp_dtb_dump_sdt_addr_set(&p.dev, b.q, 4, 0x1000, 0x2000, 0x40), DPP_OK);
-    bed().set_dtb_queue_timing(0, b.q, 0, {Mode::latency, 300});
-    auto words = as_words(eram64_cmd(0x11, 0x22));
-    uint32_t e = 99;
-    ASSERT_EQ(dpp_dtb_tab_down_info_set(&p.dev, b.q, 0, 4, words.data(), &e), DPP_OK);
-    ASSERT_EQ(bed().dtb_pending(0, b.q), 1u);
+    BroughtUp b = kick_one(p, {Mode::latency, 300});
+    ASSERT_FALSE(HasFailure());
 
     fresh();
     EXPECT_EQ(dpp_dtb_queue_release(&p.dev, DPP_DTB_QUEUE_NAME, b.q), DPP_OK);
