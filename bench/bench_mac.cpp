@@ -393,6 +393,10 @@ BENCHMARK(BM_BaselineDtbDumpRoundTrip)->MinTime(0.5);
 BENCHMARK(BM_MacAddAt1K)->MinTime(1.0);
 BENCHMARK(BM_MacAddAt8K)->MinTime(1.0);
 BENCHMARK(BM_MacDel)->MinTime(1.0);
+// fixed counts of the same loops, for instruction counting under callgrind
+// (scripts/mac_instr_count.sh); left out of bench/run_benches.sh
+BENCHMARK(BM_MacAddAt1K)->Name("BM_MacAddCounted")->Iterations(20000);
+BENCHMARK(BM_MacDel)->Name("BM_MacDelCounted")->Iterations(20000);
 BENCHMARK(BM_MacDump8K)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_PartHashIndexGet)->MinTime(0.5);
 BENCHMARK(BM_PartHashIndexCachedGet)->MinTime(0.5);

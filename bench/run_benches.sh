@@ -5,6 +5,6 @@
 set -e
 dir=${1:-build/release}
 for b in bench_hash bench_direct bench_dtb bench_mac; do
-    "$dir/$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>&1 |
+    "$dir/$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_filter=-Counted 2>&1 |
         grep -E '^(Run on|BM_.*_median)'
 done
