@@ -150,6 +150,17 @@ static inline char *put_fill(char *d, char c, uint32_t n)
 template <char CONV, bool LEFT, bool ZERO, uint32_t WIDTH>
 static inline char *put_num(char *d, uint32_t bits)
 {
+    /* zero-filled hex that fits its width ("%02x" of a byte, "%04x"):
+     * exactly WIDTH digits, the fill being the leading zero digits */
+    if constexpr ((CONV == 'x' || CONV == 'X') && ZERO && WIDTH >= 1 && WIDTH <= 8) {
+        if (WIDTH == 8 || (bits >> (4 * (WIDTH % 8))) == 0) {
+            const char *digits = CONV == 'x' ? k_hex_lower : k_hex_upper;
+            for (uint32_t i = 0; i < WIDTH; i++) {
+                d[i] = digits[(bits >> (4 * (WIDTH - 1 - i))) & 0xF];
+            }
+            return d + WIDTH;
+        }
+    }
     bool negative = CONV == 'd' && static_cast<int32_t>(bits) < 0;
     uint32_t v = negative ? 0u - bits : bits;
     uint32_t nd = 1;

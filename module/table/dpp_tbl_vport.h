@@ -147,8 +147,8 @@ extern dpp_vport_mgr_t g_vport_mgr[DPP_VPORT_SLOT_NUM][DPP_VPORT_CHANNEL_NUM];
  * dpp_vport_hash_index_cached_get gives what dpp_vport_hash_index_get
  * gives (codes and traces included): while the notice lines of that call
  * are printed, or when nothing is kept, it is that call (and keeps its
- * result); otherwise the index kept, read under the PF's lock of the
- * vport table.
+ * result); otherwise the index kept, read without a lock (the word and
+ * the generation are atomics; see the function).
  */
 uint64_t dpp_vport_entry_write_begin(const DPP_PF_INFO_T *pf_info);
 void dpp_vport_entry_write_end(const DPP_PF_INFO_T *pf_info, uint64_t begin, uint32_t vqm_vfid,

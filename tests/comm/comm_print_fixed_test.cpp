@@ -74,6 +74,9 @@ TEST_F(PrintFixedTest, RecordIsWhatThePrintGives)
         FIXED_CASE("%5d|%-5d|%05d|%-6d|%1d|%012d\n", -42, -42, -42, 42, 12345, INT_MIN),
         FIXED_CASE("%u %x %X %08X %-8x| %1x %02X\n", UINT_MAX, 0xdeadbeefu, 0xdeadbeefu, 0xabcu, 0xabcu, 0u, 0xfu),
         FIXED_CASE("%10u|%-10u|%010u|%3u|%20x|%-20X|\n", 1u, 22u, 333u, 123456u, 0xabcdefu, 0xabcdefu),
+        // zero-filled hex at, below and beyond its width
+        FIXED_CASE("%08x %08X %08x %01x %01x %03X %03x %02x\n", 0xdeadbeefu, 0x80000000u, 0u, 0xfu, 0x10u, 0xfffu,
+                   0x1000u, 0xffu),
         // the argument as the variadic call promotes it
         FIXED_CASE("%u %x %d %u %d %d\n", minus_one, minus_128, minus_128, yes, letter, mac_b[0]),
         // strings

@@ -372,15 +372,18 @@ DPP_STATUS dpp_vport_hash_index_cached_get(DPP_PF_INFO_T *pf_info, uint32_t *has
     uint64_t *p_word = dpp_hash_index_word_of(pf_info);
     uint64_t *p_gen = dpp_gen_of(pf_info->slot);
     if (p_word != nullptr && p_gen != nullptr && !dpp_hash_index_notice_on()) {
-        VEXA_MUTEX_T *p_lock = nullptr;
-        if (dpp_vport_table_lock(pf_info, DPP_SDT_VPORT, &p_lock) == DPP_OK && p_lock != nullptr) {
-            uint64_t word = __atomic_load_n(p_word, __ATOMIC_ACQUIRE);
-            uint64_t gen = __atomic_load_n(p_gen, __ATOMIC_ACQUIRE);
-            if (dpp_vport_table_unlock(pf_info, DPP_SDT_VPORT) == DPP_OK && (word & k_hash_index_valid) != 0 &&
-                (word >> 4) == gen) {
-                *hash_index = static_cast<uint32_t>(word & k_hash_index_mask);
-                return DPP_OK;
-            }
+        /*
+         * The word before the generation: a writer moves the generation on
+         * before it stores a new word, so a word that still carries the
+         * generation read after it is the index of the last finished write.
+         * A write still under way counts as coming after this call, as it
+         * would had the call taken the table lock first.
+         */
+        uint64_t word = __atomic_load_n(p_word, __ATOMIC_ACQUIRE);
+        uint64_t gen = __atomic_load_n(p_gen, __ATOMIC_ACQUIRE);
+        if ((word & k_hash_index_valid) != 0 && (word >> 4) == gen) {
+            *hash_index = static_cast<uint32_t>(word & k_hash_index_mask);
+            return DPP_OK;
         }
     }
     /* the entry itself; what it gives is kept as of the generation before the read */
