@@ -195,9 +195,28 @@ void dpp_dtb_hash_bytes_print(const char *title, const uint8_t *p, uint32_t n, u
 
 /* ---- elements ------------------------------------------------------------------------------------------- */
 
-/* The element of p_rbkey's row (ZCAM) or of p_rbkey alone (DDR). */
+/* A ZCAM write command whose first word is w0, in the order the NP reads it. */
+inline void dpp_dtb_hash_zcam_cmd_put(uint32_t w0, uint8_t *p_cmd)
+{
+    __builtin_memset(p_cmd, 0, DPP_DTB_TABLE_CMD_SIZE_BYTE);
+    p_cmd[0] = static_cast<uint8_t>(w0 >> 24);
+    p_cmd[1] = static_cast<uint8_t>(w0 >> 16);
+    p_cmd[2] = static_cast<uint8_t>(w0 >> 8);
+    p_cmd[3] = static_cast<uint8_t>(w0);
+}
+
+/*
+ * The element of p_rbkey's row (ZCAM) or of p_rbkey alone (DDR).
+ *
+ * in_block: p_entry's command and data are the next 80 bytes of a down
+ * block, and no debug or DTB print is on (see dpp_dtb_hash_element_append).
+ * A ZCAM row then goes straight into place: its image is the bytes the
+ * block carries (the general path turns the words and the append turns
+ * them back), and its command is put whole from the row address.
+ */
 DPP_STATUS dpp_dtb_hash_element_build(uint32_t dev_id, DPP_HASH_CFG *p_hash_cfg, DPP_HASH_RBKEY_INFO *p_rbkey,
-                                      uint32_t actu_key_size, DPP_DTB_ENTRY_T *p_entry, uint32_t opr_mode)
+                                      uint32_t actu_key_size, DPP_DTB_ENTRY_T *p_entry, uint32_t opr_mode,
+                                      bool in_block = false)
 {
     SE_ITEM_CFG *p_item = p_rbkey->p_item_info;
     if (p_item == nullptr || p_entry->cmd == nullptr || p_entry->data == nullptr) {
@@ -207,7 +226,7 @@ DPP_STATUS dpp_dtb_hash_element_build(uint32_t dev_id, DPP_HASH_CFG *p_hash_cfg,
         return rc;
     }
     uint8_t *p_data = p_entry->data;
-    bool dbg = dpp_hash_dtb_dbg_on();
+    bool dbg = !in_block && dpp_hash_dtb_dbg_on();   /* in a block: found off just before */
     if (p_item->item_type == ITEM_RAM || p_item->item_type == ITEM_REG) {
         if (dbg) {
             VEXA_COMM_TRACE_DEBUG("zcam p_item_info->hw_addr is 0x%x \n", p_item->hw_addr);
@@ -215,6 +234,12 @@ DPP_STATUS dpp_dtb_hash_element_build(uint32_t dev_id, DPP_HASH_CFG *p_hash_cfg,
         const DPP_HASH_RBKEY_INFO *p_skip = opr_mode == DPP_DTB_HASH_OPR_DEL ? p_rbkey : nullptr;
         if (DPP_STATUS rc = dpp_hash_item_image_build(p_item, p_skip, actu_key_size, p_data)) {
             return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_hash_item_image_build");
+        }
+        if (in_block) {
+            dpp_dtb_hash_zcam_cmd_put(dpp_dtb_zcam_write_cmd_word0(p_item->hw_addr), p_entry->cmd);
+            p_entry->data_in_cmd_flag = 0;
+            p_entry->data_size = DPP_DTB_ZCAM_DATA_SIZE;
+            return DPP_OK;
         }
         if (dbg) {
             dpp_dtb_hash_bytes_print("zcam_item_data is:", p_data, DPP_DTB_HASH_ROW_BYTES, 0);
@@ -265,10 +290,46 @@ DPP_STATUS dpp_dtb_hash_element_build(uint32_t dev_id, DPP_HASH_CFG *p_hash_cfg,
     return DPP_OK;
 }
 
+/*
+ * What dpp_dtb_zcam_write_entry_data and dpp_dtb_down_block_entry_add
+ * check of a ZCAM row element, all true: a device id in range, a zgroup,
+ * zblock and zcell no address can exceed (below), and room for the element
+ * in the block.  No debug or DTB print is on, as those print the element
+ * on its way.  Anything else takes the general path, which logs what fails.
+ */
+static_assert(SE_ZGROUP_ZBLK_NUM == 8 && SE_ZCELL_NUM == 4, "every zblock and zcell field of an address is valid");
+static_assert(DPP_DTB_HASH_ZCAM_ELEMENT_SIZE == DPP_DTB_TABLE_CMD_SIZE_BYTE + DPP_DTB_ZCAM_DATA_SIZE &&
+              DPP_DTB_ZCAM_DATA_SIZE % 16u == 0 && DPP_DTB_ZCAM_DATA_SIZE <= DPP_DTB_DOWN_TABLE_LEN_MAX);
+
+inline bool dpp_dtb_hash_zcam_in_block(uint32_t dev_id, const DPP_HASH_RBKEY_INFO *p_rbkey,
+                                       const DPP_DTB_DOWN_BLOCK_T *p_block)
+{
+    const SE_ITEM_CFG *p_item = p_rbkey->p_item_info;
+    if (p_item == nullptr || (p_item->item_type != ITEM_RAM && p_item->item_type != ITEM_REG) ||
+        dev_id >= DPP_DEV_CHANNEL_MAX || p_block == nullptr || p_block->p_buff == nullptr) {
+        return false;
+    }
+    uint32_t limit = dpp_min(p_block->buff_size, DPP_DTB_DOWN_TABLE_LEN_MAX);
+    if (p_block->len > limit || DPP_DTB_HASH_ZCAM_ELEMENT_SIZE > limit - p_block->len) {
+        return false;
+    }
+    return !dpp_hash_dtb_dbg_on() && dpp_dtb_switch_get(g_dtb_print_en) == 0;
+}
+
 /* Build p_rbkey's element and append it at the end of the block. */
 DPP_STATUS dpp_dtb_hash_element_append(uint32_t dev_id, DPP_HASH_CFG *p_hash_cfg, DPP_HASH_RBKEY_INFO *p_rbkey,
                                        uint32_t actu_key_size, DPP_DTB_DOWN_BLOCK_T *p_block, uint32_t opr_mode)
 {
+    if (dpp_dtb_hash_zcam_in_block(dev_id, p_rbkey, p_block)) {
+        uint8_t *p_at = p_block->p_buff + p_block->len;
+        DPP_DTB_ENTRY_T entry = {p_at, p_at + DPP_DTB_TABLE_CMD_SIZE_BYTE, 0, 0};
+        if (DPP_STATUS rc =
+                dpp_dtb_hash_element_build(dev_id, p_hash_cfg, p_rbkey, actu_key_size, &entry, opr_mode, true)) {
+            return rc;
+        }
+        p_block->len += DPP_DTB_HASH_ZCAM_ELEMENT_SIZE;
+        return DPP_OK;
+    }
     uint8_t cmd[DPP_DTB_TABLE_CMD_SIZE_BYTE] = {};
     alignas(4) uint8_t data[DPP_DTB_HASH_ROW_BYTES] = {};
     DPP_DTB_ENTRY_T entry = {cmd, data, 0, 0};
