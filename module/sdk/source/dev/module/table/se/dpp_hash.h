@@ -290,4 +290,12 @@ void dpp_hash_stat_add(uint32_t *p_counter, uint32_t n);
 void dpp_hash_stat_table_add(int32_t *p_counter, int32_t n);
 }
 
+/*
+ * dpp_hash_get_hash_info_from_sdt from the descriptor the caller has just
+ * read with dpp_hash_sdt_get, which is not read again: the same checks, the
+ * same lines and the same context.
+ */
+[[nodiscard]] DPP_STATUS dpp_hash_get_hash_info_from_sdt(DPP_DEV_T *dev, const DPP_SDTTBL_HASH_T &sdt_hash,
+                                                         HASH_ENTRY_CFG *p_hash_entry_cfg);
+
 #endif /* DPP_HASH_H */

@@ -673,6 +673,18 @@ DPP_STATUS dpp_hash_get_hash_info_from_sdt(DPP_DEV_T *dev, uint32_t sdt_no, HASH
     if (DPP_STATUS rc = dpp_hash_sdt_get(dev_id, sdt_no, &sdt_hash)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_soft_sdt_tbl_read");
     }
+    return dpp_hash_get_hash_info_from_sdt(dev, sdt_hash, p_hash_entry_cfg);
+}
+
+} // extern "C"
+
+DPP_STATUS dpp_hash_get_hash_info_from_sdt(DPP_DEV_T *dev, const DPP_SDTTBL_HASH_T &sdt_hash,
+                                           HASH_ENTRY_CFG *p_hash_entry_cfg)
+{
+    if (dev == nullptr || p_hash_entry_cfg == nullptr) {
+        return VEXA_ERR_POINT_NULL();
+    }
+    uint32_t dev_id = dev->device_id;
     if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, sdt_hash.hash_id, 0, HASH_FUNC_ID_NUM - 1)) {
         return rc;
     }
@@ -714,6 +726,8 @@ DPP_STATUS dpp_hash_get_hash_info_from_sdt(DPP_DEV_T *dev, uint32_t sdt_no, HASH
     cfg.p_hash_cfg = p_hash_cfg;
     return DPP_OK;
 }
+
+extern "C" {
 
 DPP_STATUS dpp_hash_tbl_clr(uint32_t dev_id)
 {

@@ -344,10 +344,14 @@ DPP_STATUS dpp_dtb_hash_element_append(uint32_t dev_id, DPP_HASH_CFG *p_hash_cfg
 
 /* ---- context and locks --------------------------------------------------------------------------------------- */
 
-DPP_STATUS dpp_dtb_hash_ctx_get(DPP_DEV_T *dev, uint32_t sdt_no, HASH_ENTRY_CFG *p_cfg)
+/* p_sdt: the table's hash descriptor as the caller read it, or null to read it. */
+DPP_STATUS dpp_dtb_hash_ctx_get(DPP_DEV_T *dev, uint32_t sdt_no, HASH_ENTRY_CFG *p_cfg,
+                                const DPP_SDTTBL_HASH_T *p_sdt = nullptr)
 {
     __builtin_memset(p_cfg, 0, sizeof(*p_cfg));
-    if (DPP_STATUS rc = dpp_hash_get_hash_info_from_sdt(dev, sdt_no, p_cfg)) {
+    DPP_STATUS rc = p_sdt != nullptr ? dpp_hash_get_hash_info_from_sdt(dev, *p_sdt, p_cfg)
+                                     : dpp_hash_get_hash_info_from_sdt(dev, sdt_no, p_cfg);
+    if (rc != DPP_OK) {
         return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_hash_get_hash_info_from_sdt");
     }
     return DPP_OK;
@@ -1058,17 +1062,21 @@ DPP_STATUS dpp_dtb_delete_hash_buf_write(uint32_t dev_id, HASH_ENTRY_CFG *p_hash
     return DPP_OK;
 }
 
+} // extern "C"
+
 /* ---- batches ----------------------------------------------------------------------------------------------------------- */
 
-DPP_STATUS dpp_dtb_hash_dma_insert_cycle(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
+namespace {
+
+/* One insert batch, its arguments checked by the caller; p_sdt as for
+ * dpp_dtb_hash_ctx_get. */
+DPP_STATUS dpp_dtb_hash_dma_insert_cycle(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
+                                         const DPP_SDTTBL_HASH_T *p_sdt, uint32_t entry_num,
                                          DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry, uint32_t *element_id)
 {
-    if (DPP_STATUS rc = dpp_dtb_hash_chunks_check(dev, queue_id, sdt_no, entry_num, p_arr_hash_entry, element_id)) {
-        return rc;
-    }
     uint32_t dev_id = dev->device_id;
     HASH_ENTRY_CFG cfg;
-    if (DPP_STATUS rc = dpp_dtb_hash_ctx_get(dev, sdt_no, &cfg)) {
+    if (DPP_STATUS rc = dpp_dtb_hash_ctx_get(dev, sdt_no, &cfg, p_sdt)) {
         return rc;
     }
     if (DPP_STATUS rc = VEXA_DEV_CHECK_UPPER(dev_id, entry_num, k_batch_max[cfg.key_type])) {
@@ -1177,16 +1185,19 @@ DPP_STATUS dpp_dtb_hash_dma_insert_cycle(DPP_DEV_T *dev, uint32_t queue_id, uint
     return rc != DPP_OK ? rc : wrc;
 }
 
-DPP_STATUS dpp_dtb_hash_dma_insert(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
-                                   DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry, uint32_t *element_id)
+} // namespace
+
+DPP_STATUS dpp_dtb_hash_dma_insert(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, const DPP_SDTTBL_HASH_T *p_sdt,
+                                   uint32_t entry_num, DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry,
+                                   uint32_t *element_id)
 {
     if (DPP_STATUS rc = dpp_dtb_hash_chunks_check(dev, queue_id, sdt_no, entry_num, p_arr_hash_entry, element_id)) {
         return rc;
     }
     for (uint32_t done = 0; done < entry_num; done += DPP_DTB_HASH_CHUNK_ENTRY_NUM) {
         uint32_t n = dpp_min(DPP_DTB_HASH_CHUNK_ENTRY_NUM, entry_num - done);
-        if (DPP_STATUS rc =
-                dpp_dtb_hash_dma_insert_cycle(dev, queue_id, sdt_no, n, p_arr_hash_entry + done, element_id)) {
+        if (DPP_STATUS rc = dpp_dtb_hash_dma_insert_cycle(dev, queue_id, sdt_no, p_sdt, n, p_arr_hash_entry + done,
+                                                          element_id)) {
             return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_hash_dma_insert_cycle");
         }
         VEXA_COMM_TRACE_INFO("dpp_dtb_hash_dma_insert_cycle: slot [%d] queue [%d] element_id [%d] done.\n",
@@ -1195,15 +1206,16 @@ DPP_STATUS dpp_dtb_hash_dma_insert(DPP_DEV_T *dev, uint32_t queue_id, uint32_t s
     return DPP_OK;
 }
 
-DPP_STATUS dpp_dtb_hash_dma_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
-                                   DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry, uint32_t *element_id)
+DPP_STATUS dpp_dtb_hash_dma_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, const DPP_SDTTBL_HASH_T *p_sdt,
+                                   uint32_t entry_num, DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry,
+                                   uint32_t *element_id)
 {
     if (DPP_STATUS rc = dpp_dtb_hash_chunks_check(dev, queue_id, sdt_no, entry_num, p_arr_hash_entry, element_id)) {
         return rc;
     }
     uint32_t dev_id = dev->device_id;
     HASH_ENTRY_CFG cfg;
-    if (DPP_STATUS rc = dpp_dtb_hash_ctx_get(dev, sdt_no, &cfg)) {
+    if (DPP_STATUS rc = dpp_dtb_hash_ctx_get(dev, sdt_no, &cfg, p_sdt)) {
         return rc;
     }
     if (DPP_STATUS rc = VEXA_DEV_CHECK_UPPER(dev_id, entry_num, k_batch_max[cfg.key_type])) {
@@ -1217,6 +1229,29 @@ DPP_STATUS dpp_dtb_hash_dma_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32_t s
         }
     }
     return DPP_OK;
+}
+
+extern "C" {
+
+DPP_STATUS dpp_dtb_hash_dma_insert_cycle(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
+                                         DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry, uint32_t *element_id)
+{
+    if (DPP_STATUS rc = dpp_dtb_hash_chunks_check(dev, queue_id, sdt_no, entry_num, p_arr_hash_entry, element_id)) {
+        return rc;
+    }
+    return dpp_dtb_hash_dma_insert_cycle(dev, queue_id, sdt_no, nullptr, entry_num, p_arr_hash_entry, element_id);
+}
+
+DPP_STATUS dpp_dtb_hash_dma_insert(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
+                                   DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry, uint32_t *element_id)
+{
+    return dpp_dtb_hash_dma_insert(dev, queue_id, sdt_no, nullptr, entry_num, p_arr_hash_entry, element_id);
+}
+
+DPP_STATUS dpp_dtb_hash_dma_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
+                                   DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry, uint32_t *element_id)
+{
+    return dpp_dtb_hash_dma_delete(dev, queue_id, sdt_no, nullptr, entry_num, p_arr_hash_entry, element_id);
 }
 
 /* ---- lookups ------------------------------------------------------------------------------------------------------------- */
