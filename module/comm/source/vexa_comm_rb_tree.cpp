@@ -63,11 +63,21 @@ inline int32_t rb_bytes_cmp(const uint8_t *p_a, const uint8_t *p_b, uint32_t len
     return 0;
 }
 
+/* The head a key-head tree keeps right before each node. */
+inline uint64_t rb_node_head(const VEXA_RB_TN *p_tn)
+{
+    uint64_t h;
+    __builtin_memcpy(&h, reinterpret_cast<const uint8_t *>(p_tn) - sizeof(h), sizeof(h));
+    return h;
+}
+
 /*
  * Comparator resolved once per operation.  The default comparison is
  * ic_comm_memcmp; when the size and the new key are known good, an inline
  * byte comparison gives the same order without the call and its checks.
- * A stored key that is null still goes through ic_comm_memcmp to log.
+ * A stored key that is null still goes through ic_comm_memcmp to log.  In
+ * a key-head tree the new key's head is read once and compared with the
+ * heads kept beside the nodes; the comparison runs on a tie only.
  */
 class RbCmp {
 public:
@@ -79,10 +89,23 @@ public:
         }
         m_fast = m_fn == vexa_comm_rb_def_cmp && p_new != nullptr && m_size != 0 &&
                  m_size <= VEXA_COMM_MEM_MAX_SIZE;
+        m_by_head = p_rb_cfg->key_head != 0 && p_new != nullptr;
+        if (m_by_head) {
+            __builtin_memcpy(&m_head, p_new, sizeof(m_head));
+            m_head = __builtin_bswap64(m_head);
+        }
     }
 
-    int32_t operator()(const void *p_old) const
+    int32_t operator()(const VEXA_RB_TN *p_tn) const
     {
+        if (m_by_head) {
+            uint64_t h = rb_node_head(p_tn);
+            if (h != m_head) {
+                return m_head < h ? -1 : 1;
+            }
+            return m_fn(m_new, p_tn->p_key, m_size);
+        }
+        const void *p_old = p_tn->p_key;
         if (__builtin_expect(m_fast && p_old != nullptr, 1)) {
             return rb_bytes_cmp(m_new, static_cast<const uint8_t *>(p_old), m_size);
         }
@@ -94,6 +117,8 @@ private:
     const uint8_t *m_new;
     uint32_t m_size;
     bool m_fast = false;
+    bool m_by_head = false;
+    uint64_t m_head = 0;
 };
 
 /* Start fetching both children while the node's key is compared. */
@@ -130,7 +155,7 @@ struct RbWalk {
         VEXA_RB_TN *p_cur = *link;
 
         rb_prefetch_children(p_cur);
-        c = cmp(p_cur->p_key);
+        c = cmp(p_cur);
         if (c == 0) {
             break;
         }
@@ -540,6 +565,22 @@ DPP_STATUS vexa_comm_rb_insert(VEXA_RB_CFG *p_rb_cfg, void *p_key, void *out_val
     return DPP_OK;
 }
 
+DPP_STATUS vexa_comm_rb_key_head_enable(VEXA_RB_CFG *p_rb_cfg)
+{
+    if (p_rb_cfg == nullptr) {
+        return VEXA_ERR_POINT_NULL();
+    }
+    if (!p_rb_cfg->is_init || !p_rb_cfg->is_dynamic) {
+        return VEXA_RC_RB_MODE_UNSUPPORTED;
+    }
+    /* the nodes already in the tree have no heads beside them */
+    if (p_rb_cfg->key_head == 0 && p_rb_cfg->p_root != nullptr) {
+        return VEXA_CHECK_EQUAL(p_rb_cfg->tn_list.used, 0u);
+    }
+    p_rb_cfg->key_head = 1;
+    return DPP_OK;
+}
+
 DPP_STATUS vexa_comm_rb_insert_spec_index(VEXA_RB_CFG *p_rb_cfg, const void *p_key, uint32_t in_idx)
 {
     rb_link path[VEXA_RB_PATH_STACK_SIZE];
@@ -696,7 +737,7 @@ DPP_STATUS vexa_comm_rb_search(VEXA_RB_CFG *p_rb_cfg, const void *p_key, void *o
     VEXA_RB_TN *p_cur = p_rb_cfg->p_root;
     while (p_cur != nullptr) {
         rb_prefetch_children(p_cur);
-        int32_t c = cmp(p_cur->p_key);
+        int32_t c = cmp(p_cur);
         if (c == 0) {
             rb_report(p_rb_cfg, p_cur, out_val);
             return DPP_OK;

@@ -29,6 +29,8 @@ struct HashEntryBlock {
     void *p_raw;                  /* what the allocation returned */
     DPP_HASH_RBKEY_INFO rbkey;
 };
+static_assert(offsetof(HashEntryBlock, tn) == offsetof(HashEntryBlock, key_head) + sizeof(uint64_t),
+              "the tree reads a node's key head right before the node");
 static_assert(offsetof(HashEntryBlock, tn) + offsetof(VEXA_RB_TN, p_right) + sizeof(void *) <= k_entry_line &&
                   offsetof(HashEntryBlock, tn) + offsetof(VEXA_RB_TN, p_key) + sizeof(void *) <= k_entry_line,
               "a tree step reads one line of the block");
@@ -304,6 +306,10 @@ DPP_STATUS dpp_hash_init(DPP_SE_CFG *p_se_cfg, uint32_t fun_id, uint32_t zblk_nu
             p_hash_cfg->hash_shareram.zblk_array[i] = zblk_idx[i];
         }
         rc = vexa_comm_rb_init(&p_hash_cfg->hash_rb, 0, sizeof(DPP_HASH_RBKEY_INFO), dpp_hash_rb_entry_cmp);
+        if (rc == DPP_OK) {
+            /* every entry's block keeps its key head right before its node */
+            rc = vexa_comm_rb_key_head_enable(&p_hash_cfg->hash_rb);
+        }
         if (rc == DPP_OK) {
             rc = vexa_comm_rb_init(&p_hash_cfg->ddr_cfg_rb, 0, sizeof(HASH_DDR_CFG), dpp_hash_ddr_cfg_rb_key_cmp);
         }
