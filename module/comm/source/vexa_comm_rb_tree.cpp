@@ -1,8 +1,8 @@
 /*
  * Red-black tree with ordered threading.
  *
- * Walks are iterative: the descent records every child link it follows
- * on a fixed path stack, so the link to rewrite on insert and delete is at
+ * Walks are iterative: the descent ends on the child link where the key
+ * hangs (or would), so the link to rewrite on insert and delete is at
  * hand; the fix-ups climb through p_parent.
  */
 #include "vexa_comm_rb_tree.h"
@@ -139,18 +139,17 @@ struct RbWalk {
 };
 
 /*
- * Descend from the root, pushing each link followed.  Refuses a walk
+ * Descend from the root, counting the links followed.  Refuses a walk
  * deeper than VEXA_RB_PATH_DEPTH_MAX levels (unreachable in a balanced
- * tree, but the stack is fixed).
+ * tree).
  */
-[[nodiscard]] DPP_STATUS rb_descend(VEXA_RB_CFG *p_rb_cfg, const RbCmp &cmp, rb_link *path, RbWalk *p_walk)
+[[nodiscard]] DPP_STATUS rb_descend(VEXA_RB_CFG *p_rb_cfg, const RbCmp &cmp, RbWalk *p_walk)
 {
     rb_link link = &p_rb_cfg->p_root;
     VEXA_RB_TN *p_parent = nullptr;
-    uint32_t depth = 0;
+    uint32_t depth = 1;
     int32_t c = 0;
 
-    path[depth++] = link;
     while (*link != nullptr) {
         VEXA_RB_TN *p_cur = *link;
 
@@ -164,10 +163,10 @@ struct RbWalk {
         }
         p_parent = p_cur;
         link = c > 0 ? &p_cur->p_right : &p_cur->p_left;
-        path[depth++] = link;
+        depth++;
     }
 
-    p_walk->link = path[depth - 1];
+    p_walk->link = link;
     p_walk->p_parent = p_parent;
     p_walk->p_found = *link;
     p_walk->last_cmp = c;
@@ -497,7 +496,6 @@ DPP_STATUS vexa_comm_rb_destroy(VEXA_RB_CFG *p_rb_cfg)
 
 DPP_STATUS vexa_comm_rb_insert(VEXA_RB_CFG *p_rb_cfg, void *p_key, void *out_val)
 {
-    rb_link path[VEXA_RB_PATH_STACK_SIZE];
     RbWalk walk;
     DPP_STATUS rc;
 
@@ -516,7 +514,7 @@ DPP_STATUS vexa_comm_rb_insert(VEXA_RB_CFG *p_rb_cfg, void *p_key, void *out_val
     }
 
     RbCmp cmp(p_rb_cfg, p_key_bytes);
-    rc = rb_descend(p_rb_cfg, cmp, path, &walk);
+    rc = rb_descend(p_rb_cfg, cmp, &walk);
     if (rc != DPP_OK) {
         return rc;
     }
@@ -583,7 +581,6 @@ DPP_STATUS vexa_comm_rb_key_head_enable(VEXA_RB_CFG *p_rb_cfg)
 
 DPP_STATUS vexa_comm_rb_insert_spec_index(VEXA_RB_CFG *p_rb_cfg, const void *p_key, uint32_t in_idx)
 {
-    rb_link path[VEXA_RB_PATH_STACK_SIZE];
     RbWalk walk;
     DPP_STATUS rc;
 
@@ -596,7 +593,7 @@ DPP_STATUS vexa_comm_rb_insert_spec_index(VEXA_RB_CFG *p_rb_cfg, const void *p_k
     }
 
     RbCmp cmp(p_rb_cfg, p_key);
-    rc = rb_descend(p_rb_cfg, cmp, path, &walk);
+    rc = rb_descend(p_rb_cfg, cmp, &walk);
     if (rc != DPP_OK) {
         return rc;
     }
@@ -626,7 +623,6 @@ DPP_STATUS vexa_comm_rb_insert_spec_index(VEXA_RB_CFG *p_rb_cfg, const void *p_k
 
 DPP_STATUS vexa_comm_rb_delete(VEXA_RB_CFG *p_rb_cfg, const void *p_key, void *out_val)
 {
-    rb_link path[VEXA_RB_PATH_STACK_SIZE];
     RbWalk walk;
     DPP_STATUS rc;
 
@@ -635,7 +631,7 @@ DPP_STATUS vexa_comm_rb_delete(VEXA_RB_CFG *p_rb_cfg, const void *p_key, void *o
     }
 
     RbCmp cmp(p_rb_cfg, p_key);
-    rc = rb_descend(p_rb_cfg, cmp, path, &walk);
+    rc = rb_descend(p_rb_cfg, cmp, &walk);
     if (rc != DPP_OK) {
         return rc;
     }
@@ -656,13 +652,13 @@ DPP_STATUS vexa_comm_rb_delete(VEXA_RB_CFG *p_rb_cfg, const void *p_key, void *o
             if (depth >= VEXA_RB_PATH_DEPTH_MAX) {
                 return VEXA_CHECK_UPPER(depth + 1, VEXA_RB_PATH_DEPTH_MAX);
             }
-            path[depth++] = link;
+            depth++;
             if ((*link)->p_left == nullptr) {
                 break;
             }
             link = &(*link)->p_left;
         }
-        y_link = path[depth - 1];
+        y_link = link;
     }
 
     rc = vexa_comm_double_link_del(&p_z->tn_ln, &p_rb_cfg->tn_list);
