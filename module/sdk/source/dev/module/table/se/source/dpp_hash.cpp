@@ -195,16 +195,6 @@ extern "C" {
 
 DPP_HASH_TBL_ID_INFO g_tbl_id_info[DPP_DEV_CHANNEL_MAX][HASH_FUNC_ID_NUM][HASH_TBL_ID_NUM];
 
-void dpp_hash_stat_add(uint32_t *p_counter, uint32_t n)
-{
-    __atomic_fetch_add(p_counter, n, __ATOMIC_RELAXED);
-}
-
-void dpp_hash_stat_table_add(int32_t *p_counter, int32_t n)
-{
-    __atomic_fetch_add(p_counter, n, __ATOMIC_RELAXED);
-}
-
 DPP_STATUS dpp_hash_cfg_get(DPP_SE_CFG *p_se_cfg, uint32_t fun_id, DPP_HASH_CFG **pp_hash_cfg)
 {
     if (p_se_cfg == nullptr || pp_hash_cfg == nullptr) {
@@ -844,8 +834,10 @@ DPP_STATUS dpp_hash_set_crc_key(DPP_DEV_T *dev, HASH_ENTRY_CFG *p_hash_entry_cfg
         return VEXA_ERR_POINT_NULL();
     }
     uint32_t n = p_hash_entry_cfg->key_by_size;
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_SUB_OVF(dev->device_id, n, 1)) {
-        return rc;
+    if (n < 1) {   /* the check's call only where it fails */
+        if (DPP_STATUS rc = VEXA_DEV_CHECK_SUB_OVF(dev->device_id, n, 1)) {
+            return rc;
+        }
     }
     if (DPP_STATUS rc = VEXA_DEV_CHECK_UPPER(dev->device_id, n, HASH_KEY_MAX)) {
         return rc;

@@ -887,7 +887,8 @@ DPP_STATUS dpp_dtb_hash_chunks_check(DPP_DEV_T *dev, uint32_t queue_id, uint32_t
     if (p_arr == nullptr || element_id == nullptr) {
         return VEXA_DEV_ERR_POINT_NULL(dev->device_id);
     }
-    return VEXA_DEV_CHECK_LOWER(dev->device_id, entry_num, 1);
+    /* the check's call only where it fails */
+    return entry_num >= 1 ? DPP_OK : VEXA_DEV_CHECK_LOWER(dev->device_id, entry_num, 1);
 }
 
 /* Entries of the table in dumped rows, those pick takes (all with no pick). */
