@@ -112,6 +112,9 @@ public:
         return m_fn(m_new, p_old, m_size);
     }
 
+    bool by_head() const { return m_by_head; }
+    uint64_t head() const { return m_head; }
+
 private:
     VEXA_RB_CMPFUN m_fn;
     const uint8_t *m_new;
@@ -139,11 +142,12 @@ struct RbWalk {
 };
 
 /*
- * Descend from the root, counting the links followed.  Refuses a walk
- * deeper than VEXA_RB_PATH_DEPTH_MAX levels (unreachable in a balanced
- * tree).
+ * Descend from the root with cmp (new key against a node), counting the
+ * links followed.  Refuses a walk deeper than VEXA_RB_PATH_DEPTH_MAX
+ * levels (unreachable in a balanced tree).
  */
-[[nodiscard]] DPP_STATUS rb_descend(VEXA_RB_CFG *p_rb_cfg, const RbCmp &cmp, RbWalk *p_walk)
+template <typename Cmp>
+[[nodiscard]] DPP_STATUS rb_descend_by(VEXA_RB_CFG *p_rb_cfg, const Cmp &cmp, RbWalk *p_walk)
 {
     rb_link link = &p_rb_cfg->p_root;
     VEXA_RB_TN *p_parent = nullptr;
@@ -172,6 +176,23 @@ struct RbWalk {
     p_walk->last_cmp = c;
     p_walk->depth = depth;
     return DPP_OK;
+}
+
+/* In a key-head tree the walk keeps the new key's head at hand and goes
+ * to the comparator on a tie only. */
+[[nodiscard]] DPP_STATUS rb_descend(VEXA_RB_CFG *p_rb_cfg, const RbCmp &cmp, RbWalk *p_walk)
+{
+    if (cmp.by_head()) {
+        const uint64_t head = cmp.head();
+        return rb_descend_by(
+            p_rb_cfg,
+            [head, &cmp](const VEXA_RB_TN *p_tn) {
+                uint64_t h = rb_node_head(p_tn);
+                return h != head ? (head < h ? -1 : 1) : cmp(p_tn);
+            },
+            p_walk);
+    }
+    return rb_descend_by(p_rb_cfg, cmp, p_walk);
 }
 
 inline rb_link rb_link_of(VEXA_RB_CFG *p_rb_cfg, VEXA_RB_TN *p_tn)

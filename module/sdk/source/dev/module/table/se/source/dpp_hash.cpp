@@ -134,19 +134,23 @@ DPP_STATUS dpp_hash_ddr_item_release(DPP_HASH_CFG *p_hash_cfg, SE_ITEM_CFG *p_it
  * copied only when the count was even and unchanged across its copy.
  * Every word is accessed atomically.
  */
-constexpr uint32_t k_sdt_hash_words = sizeof(DPP_SDTTBL_HASH_T) / sizeof(uint32_t);
-static_assert(sizeof(DPP_SDTTBL_HASH_T) % sizeof(uint32_t) == 0);
+constexpr uint32_t k_sdt_hash_words = sizeof(DPP_SDTTBL_HASH_T) / sizeof(uint64_t);
+static_assert(sizeof(DPP_SDTTBL_HASH_T) % sizeof(uint64_t) == 0);
 
 struct HashSdtSeen {
     uint32_t seq;     /* 0: never filled; odd: being filled */
-    uint32_t hig32;
-    uint32_t low32;
-    uint32_t rec[k_sdt_hash_words];
+    uint64_t words;   /* the descriptor's high word, then its low word */
+    uint64_t rec[k_sdt_hash_words];
 };
 
 HashSdtSeen g_hash_sdt_seen[DPP_SDT_DEV_NUM_MAX][DPP_SDT_NUM_MAX];
 
-bool dpp_hash_sdt_seen_get(const HashSdtSeen &e, uint32_t hig32, uint32_t low32, DPP_SDTTBL_HASH_T *p_sdt)
+inline uint64_t dpp_hash_sdt_words(uint32_t hig32, uint32_t low32)
+{
+    return static_cast<uint64_t>(hig32) << 32 | low32;
+}
+
+bool dpp_hash_sdt_seen_get(const HashSdtSeen &e, uint64_t words, DPP_SDTTBL_HASH_T *p_sdt)
 {
     uint32_t seq = __atomic_load_n(&e.seq, __ATOMIC_ACQUIRE);
     if (seq == 0 || (seq & 1u) != 0) {
@@ -154,11 +158,10 @@ bool dpp_hash_sdt_seen_get(const HashSdtSeen &e, uint32_t hig32, uint32_t low32,
     }
     /* acquire loads: the count's second read cannot come before them, and
      * a word a filler stored makes its odd count visible */
-    if (__atomic_load_n(&e.hig32, __ATOMIC_ACQUIRE) != hig32 ||
-        __atomic_load_n(&e.low32, __ATOMIC_ACQUIRE) != low32) {
+    if (__atomic_load_n(&e.words, __ATOMIC_ACQUIRE) != words) {
         return false;
     }
-    uint32_t rec[k_sdt_hash_words];
+    uint64_t rec[k_sdt_hash_words];
     for (uint32_t i = 0; i < k_sdt_hash_words; i++) {
         rec[i] = __atomic_load_n(&e.rec[i], __ATOMIC_ACQUIRE);
     }
@@ -169,7 +172,7 @@ bool dpp_hash_sdt_seen_get(const HashSdtSeen &e, uint32_t hig32, uint32_t low32,
     return true;
 }
 
-void dpp_hash_sdt_seen_put(HashSdtSeen &e, uint32_t hig32, uint32_t low32, const DPP_SDTTBL_HASH_T &sdt)
+void dpp_hash_sdt_seen_put(HashSdtSeen &e, uint64_t words, const DPP_SDTTBL_HASH_T &sdt)
 {
     uint32_t seq = __atomic_load_n(&e.seq, __ATOMIC_RELAXED);
     if ((seq & 1u) != 0 ||
@@ -177,10 +180,9 @@ void dpp_hash_sdt_seen_put(HashSdtSeen &e, uint32_t hig32, uint32_t low32, const
         return;   /* another thread fills it */
     }
     /* release stores: whoever reads one of these words sees the odd count */
-    uint32_t rec[k_sdt_hash_words];
+    uint64_t rec[k_sdt_hash_words];
     __builtin_memcpy(rec, &sdt, sizeof(rec));
-    __atomic_store_n(&e.hig32, hig32, __ATOMIC_RELEASE);
-    __atomic_store_n(&e.low32, low32, __ATOMIC_RELEASE);
+    __atomic_store_n(&e.words, words, __ATOMIC_RELEASE);
     for (uint32_t i = 0; i < k_sdt_hash_words; i++) {
         __atomic_store_n(&e.rec[i], rec[i], __ATOMIC_RELEASE);
     }
@@ -640,7 +642,7 @@ DPP_STATUS dpp_hash_sdt_get(uint32_t dev_id, uint32_t sdt_no, DPP_SDTTBL_HASH_T 
     const DPP_SDT_TBL_DATA_T &d = g_sdt_info[dev_id][sdt_no];
     uint32_t hig32 = d.data_high32;
     uint32_t low32 = d.data_low32;
-    if (dpp_hash_sdt_seen_get(e, hig32, low32, p_sdt)) {
+    if (dpp_hash_sdt_seen_get(e, dpp_hash_sdt_words(hig32, low32), p_sdt)) {
         return DPP_OK;
     }
     DPP_SDTTBL_HASH_T sdt = {};
@@ -654,7 +656,7 @@ DPP_STATUS dpp_hash_sdt_get(uint32_t dev_id, uint32_t sdt_no, DPP_SDTTBL_HASH_T 
     DPP_SDT_TBL_DATA_T packed = {};
     if (dpp_sdt_tbl_data_pack(DPP_SDT_TBLT_HASH, &sdt, &packed) == DPP_OK && packed.data_high32 == hig32 &&
         packed.data_low32 == low32) {
-        dpp_hash_sdt_seen_put(e, hig32, low32, sdt);
+        dpp_hash_sdt_seen_put(e, dpp_hash_sdt_words(hig32, low32), sdt);
     }
     return DPP_OK;
 }
