@@ -101,7 +101,7 @@ struct Tree {
         std::vector<std::vector<uint8_t>> out;
         RbCheckResult r = rb_check(cfg);
         for (const VEXA_RB_TN *t : r.in_order) {
-            for (const VEXA_RB_TN *x : {t, t->p_parent, t->p_left, t->p_right}) {
+            for (const VEXA_RB_TN *x : std::initializer_list<const VEXA_RB_TN *>{t, t->p_parent, t->p_left, t->p_right}) {
                 out.push_back(key_of(x));
             }
             out.push_back({static_cast<uint8_t>(t->color_lsv & VEXA_RB_COLOR_MASK)});
