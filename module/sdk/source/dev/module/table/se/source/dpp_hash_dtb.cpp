@@ -40,6 +40,14 @@ inline bool dpp_hash_dtb_dbg_on()
     return g_vexa_print_level >= VEXA_TRACE_LEVEL_DEBUG && g_vexa_print_level <= VEXA_TRACE_LEVEL_ALL;
 }
 
+/* The INFO line after every insert batch: the level first, no call when
+ * the line would not print (the trace's own rule). */
+inline bool dpp_hash_dtb_info_on()
+{
+    uint32_t level = __atomic_load_n(&g_vexa_print_level, __ATOMIC_RELAXED);
+    return level >= VEXA_TRACE_LEVEL_INFO && level <= VEXA_TRACE_LEVEL_ALL;
+}
+
 inline uint32_t dpp_min(uint32_t a, uint32_t b)
 {
     return a < b ? a : b;
@@ -1201,8 +1209,10 @@ DPP_STATUS dpp_dtb_hash_dma_insert(DPP_DEV_T *dev, uint32_t queue_id, uint32_t s
                                                           element_id)) {
             return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_hash_dma_insert_cycle");
         }
-        VEXA_COMM_TRACE_INFO("dpp_dtb_hash_dma_insert_cycle: slot [%d] queue [%d] element_id [%d] done.\n",
-                             dev->pcie_channel.slot, queue_id, *element_id);
+        if (dpp_hash_dtb_info_on()) {
+            VEXA_COMM_TRACE_INFO("dpp_dtb_hash_dma_insert_cycle: slot [%d] queue [%d] element_id [%d] done.\n",
+                                 dev->pcie_channel.slot, queue_id, *element_id);
+        }
     }
     return DPP_OK;
 }
