@@ -373,7 +373,7 @@ DPP_STATUS dpp_dtb_hash_mutex_get(DPP_DEV_T *dev, uint32_t fun_id, VEXA_MUTEX_T 
     return DPP_OK;
 }
 
-DPP_STATUS dpp_dtb_hash_args_check(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no)
+inline DPP_STATUS dpp_dtb_hash_args_check(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no)
 {
     if (dev == nullptr) {
         return VEXA_ERR_POINT_NULL();
@@ -886,7 +886,7 @@ DPP_STATUS dpp_dtb_hash_delete_cycle(DPP_DEV_T *dev, uint32_t queue_id, HASH_ENT
     return rc != DPP_OK ? rc : wrc;
 }
 
-DPP_STATUS dpp_dtb_hash_chunks_check(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
+inline DPP_STATUS dpp_dtb_hash_chunks_check(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
                                      const DPP_DTB_HASH_ENTRY_INFO_T *p_arr, const uint32_t *element_id)
 {
     if (DPP_STATUS rc = dpp_dtb_hash_args_check(dev, queue_id, sdt_no)) {
