@@ -50,6 +50,7 @@ typedef struct _rb_cfg {
     uint8_t *p_keybase;             /* static: key of node i at i * key_size */
     VEXA_RB_TN *p_tnbase;           /* static: total_num nodes */
     uint32_t is_init;
+    uint32_t key_head;              /* dynamic: node key heads kept (vexa_comm_rb_key_head_enable) */
 } VEXA_RB_CFG;
 
 static_assert(sizeof(VEXA_RB_TN) == 64 && offsetof(VEXA_RB_TN, tn_ln) == 40, "VEXA_RB_TN layout");
@@ -81,6 +82,18 @@ int32_t vexa_comm_rb_def_cmp(const void *p_new, const void *p_old, uint32_t key_
  * unlinked node, which the caller then frees with its key. */
 [[nodiscard]] DPP_STATUS vexa_comm_rb_delete(VEXA_RB_CFG *p_rb_cfg, const void *p_key, void *out_val);
 [[nodiscard]] DPP_STATUS vexa_comm_rb_search(VEXA_RB_CFG *p_rb_cfg, const void *p_key, void *out_val);
+/*
+ * Dynamic mode: let walks order nodes by key heads first.  The head of a
+ * key is its first eight bytes read big-endian; every node of the tree is
+ * preceded in memory by a uint64_t holding its key's head, which the owner
+ * sets before inserting the node and keeps while it is in the tree, and
+ * the key bytes handed to insert (through the node), delete and search
+ * start with those eight bytes.  The tree's comparison must order keys as
+ * their heads do whenever the heads differ; it is then called only on a
+ * tie.  The tree (shape, order, results) is the same as without heads.
+ * Set on an empty tree, after vexa_comm_rb_init.
+ */
+[[nodiscard]] DPP_STATUS vexa_comm_rb_key_head_enable(VEXA_RB_CFG *p_rb_cfg);
 /* Static mode only: insert the key at node index in_idx. */
 [[nodiscard]] DPP_STATUS vexa_comm_rb_insert_spec_index(VEXA_RB_CFG *p_rb_cfg, const void *p_key, uint32_t in_idx);
 

@@ -7,6 +7,7 @@
 
 #include "dpp_hash.h"
 #include "dpp_hash_crc.h"
+#include "np_emu_hash.h"
 #include "np_test_support.h"
 
 namespace {
@@ -42,6 +43,26 @@ TEST(HashCrc, CheckValuesOfTheModule)
     EXPECT_EQ(dpp_crc16_calc(kCheck.data(), 9, 0x1021), 0x31C3);
     EXPECT_EQ(dpp_crc16_table_lookup(kCheck.data(), 9, 0x1021), 0x31C3);
     EXPECT_EQ(dpp_crc32_calc(kCheck.data(), 9, 0x04C11DB7), 0x89A1897Fu);
+}
+
+// Random keys of every length a table can have, against the definition
+// and against the emulated adapter's own CRC.
+TEST(HashCrc, RandomKeysAgreeWithTheBitwiseDefinition)
+{
+    const uint16_t polys[] = {0x1021, 0x8005, 0x3D65, 0xAB47, 0x3453, 0x0357, 0x0589, 0xA02B};
+    uint32_t x = 0x2545F491u;
+    for (int round = 0; round < 400; round++) {
+        Bytes in(1 + round % 49);
+        for (uint8_t &b : in) {
+            x = x * 1664525u + 1013904223u;
+            b = static_cast<uint8_t>(x >> 24);
+        }
+        for (uint16_t poly : polys) {
+            uint16_t ref = crc16_ref(in.data(), in.size(), poly);
+            ASSERT_EQ(dpp_crc16_calc(in.data(), static_cast<uint32_t>(in.size()), poly), ref) << round;
+            ASSERT_EQ(np_emu::hash_crc16(in.data(), in.size(), poly), ref) << round;
+        }
+    }
 }
 
 // A polynomial outside the eight takes the bitwise path; any of the eight

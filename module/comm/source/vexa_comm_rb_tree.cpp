@@ -1,8 +1,8 @@
 /*
  * Red-black tree with ordered threading.
  *
- * Walks are iterative: the descent records every child link it follows
- * on a fixed path stack, so the link to rewrite on insert and delete is at
+ * Walks are iterative: the descent ends on the child link where the key
+ * hangs (or would), so the link to rewrite on insert and delete is at
  * hand; the fix-ups climb through p_parent.
  */
 #include "vexa_comm_rb_tree.h"
@@ -63,11 +63,21 @@ inline int32_t rb_bytes_cmp(const uint8_t *p_a, const uint8_t *p_b, uint32_t len
     return 0;
 }
 
+/* The head a key-head tree keeps right before each node. */
+inline uint64_t rb_node_head(const VEXA_RB_TN *p_tn)
+{
+    uint64_t h;
+    __builtin_memcpy(&h, reinterpret_cast<const uint8_t *>(p_tn) - sizeof(h), sizeof(h));
+    return h;
+}
+
 /*
  * Comparator resolved once per operation.  The default comparison is
  * ic_comm_memcmp; when the size and the new key are known good, an inline
  * byte comparison gives the same order without the call and its checks.
- * A stored key that is null still goes through ic_comm_memcmp to log.
+ * A stored key that is null still goes through ic_comm_memcmp to log.  In
+ * a key-head tree the new key's head is read once and compared with the
+ * heads kept beside the nodes; the comparison runs on a tie only.
  */
 class RbCmp {
 public:
@@ -79,21 +89,39 @@ public:
         }
         m_fast = m_fn == vexa_comm_rb_def_cmp && p_new != nullptr && m_size != 0 &&
                  m_size <= VEXA_COMM_MEM_MAX_SIZE;
+        m_by_head = p_rb_cfg->key_head != 0 && p_new != nullptr;
+        if (m_by_head) {
+            __builtin_memcpy(&m_head, p_new, sizeof(m_head));
+            m_head = __builtin_bswap64(m_head);
+        }
     }
 
-    int32_t operator()(const void *p_old) const
+    int32_t operator()(const VEXA_RB_TN *p_tn) const
     {
+        if (m_by_head) {
+            uint64_t h = rb_node_head(p_tn);
+            if (h != m_head) {
+                return m_head < h ? -1 : 1;
+            }
+            return m_fn(m_new, p_tn->p_key, m_size);
+        }
+        const void *p_old = p_tn->p_key;
         if (__builtin_expect(m_fast && p_old != nullptr, 1)) {
             return rb_bytes_cmp(m_new, static_cast<const uint8_t *>(p_old), m_size);
         }
         return m_fn(m_new, p_old, m_size);
     }
 
+    bool by_head() const { return m_by_head; }
+    uint64_t head() const { return m_head; }
+
 private:
     VEXA_RB_CMPFUN m_fn;
     const uint8_t *m_new;
     uint32_t m_size;
     bool m_fast = false;
+    bool m_by_head = false;
+    uint64_t m_head = 0;
 };
 
 /* Start fetching both children while the node's key is compared. */
@@ -114,23 +142,23 @@ struct RbWalk {
 };
 
 /*
- * Descend from the root, pushing each link followed.  Refuses a walk
- * deeper than VEXA_RB_PATH_DEPTH_MAX levels (unreachable in a balanced
- * tree, but the stack is fixed).
+ * Descend from the root with cmp (new key against a node), counting the
+ * links followed.  Refuses a walk deeper than VEXA_RB_PATH_DEPTH_MAX
+ * levels (unreachable in a balanced tree).
  */
-[[nodiscard]] DPP_STATUS rb_descend(VEXA_RB_CFG *p_rb_cfg, const RbCmp &cmp, rb_link *path, RbWalk *p_walk)
+template <typename Cmp>
+[[nodiscard]] DPP_STATUS rb_descend_by(VEXA_RB_CFG *p_rb_cfg, const Cmp &cmp, RbWalk *p_walk)
 {
     rb_link link = &p_rb_cfg->p_root;
     VEXA_RB_TN *p_parent = nullptr;
-    uint32_t depth = 0;
+    uint32_t depth = 1;
     int32_t c = 0;
 
-    path[depth++] = link;
     while (*link != nullptr) {
         VEXA_RB_TN *p_cur = *link;
 
         rb_prefetch_children(p_cur);
-        c = cmp(p_cur->p_key);
+        c = cmp(p_cur);
         if (c == 0) {
             break;
         }
@@ -139,15 +167,32 @@ struct RbWalk {
         }
         p_parent = p_cur;
         link = c > 0 ? &p_cur->p_right : &p_cur->p_left;
-        path[depth++] = link;
+        depth++;
     }
 
-    p_walk->link = path[depth - 1];
+    p_walk->link = link;
     p_walk->p_parent = p_parent;
     p_walk->p_found = *link;
     p_walk->last_cmp = c;
     p_walk->depth = depth;
     return DPP_OK;
+}
+
+/* In a key-head tree the walk keeps the new key's head at hand and goes
+ * to the comparator on a tie only. */
+[[nodiscard]] DPP_STATUS rb_descend(VEXA_RB_CFG *p_rb_cfg, const RbCmp &cmp, RbWalk *p_walk)
+{
+    if (cmp.by_head()) {
+        const uint64_t head = cmp.head();
+        return rb_descend_by(
+            p_rb_cfg,
+            [head, &cmp](const VEXA_RB_TN *p_tn) {
+                uint64_t h = rb_node_head(p_tn);
+                return h != head ? (head < h ? -1 : 1) : cmp(p_tn);
+            },
+            p_walk);
+    }
+    return rb_descend_by(p_rb_cfg, cmp, p_walk);
 }
 
 inline rb_link rb_link_of(VEXA_RB_CFG *p_rb_cfg, VEXA_RB_TN *p_tn)
@@ -472,7 +517,6 @@ DPP_STATUS vexa_comm_rb_destroy(VEXA_RB_CFG *p_rb_cfg)
 
 DPP_STATUS vexa_comm_rb_insert(VEXA_RB_CFG *p_rb_cfg, void *p_key, void *out_val)
 {
-    rb_link path[VEXA_RB_PATH_STACK_SIZE];
     RbWalk walk;
     DPP_STATUS rc;
 
@@ -491,7 +535,7 @@ DPP_STATUS vexa_comm_rb_insert(VEXA_RB_CFG *p_rb_cfg, void *p_key, void *out_val
     }
 
     RbCmp cmp(p_rb_cfg, p_key_bytes);
-    rc = rb_descend(p_rb_cfg, cmp, path, &walk);
+    rc = rb_descend(p_rb_cfg, cmp, &walk);
     if (rc != DPP_OK) {
         return rc;
     }
@@ -540,9 +584,24 @@ DPP_STATUS vexa_comm_rb_insert(VEXA_RB_CFG *p_rb_cfg, void *p_key, void *out_val
     return DPP_OK;
 }
 
+DPP_STATUS vexa_comm_rb_key_head_enable(VEXA_RB_CFG *p_rb_cfg)
+{
+    if (p_rb_cfg == nullptr) {
+        return VEXA_ERR_POINT_NULL();
+    }
+    if (!p_rb_cfg->is_init || !p_rb_cfg->is_dynamic) {
+        return VEXA_RC_RB_MODE_UNSUPPORTED;
+    }
+    /* the nodes already in the tree have no heads beside them */
+    if (p_rb_cfg->key_head == 0 && p_rb_cfg->p_root != nullptr) {
+        return VEXA_CHECK_EQUAL(p_rb_cfg->tn_list.used, 0u);
+    }
+    p_rb_cfg->key_head = 1;
+    return DPP_OK;
+}
+
 DPP_STATUS vexa_comm_rb_insert_spec_index(VEXA_RB_CFG *p_rb_cfg, const void *p_key, uint32_t in_idx)
 {
-    rb_link path[VEXA_RB_PATH_STACK_SIZE];
     RbWalk walk;
     DPP_STATUS rc;
 
@@ -555,7 +614,7 @@ DPP_STATUS vexa_comm_rb_insert_spec_index(VEXA_RB_CFG *p_rb_cfg, const void *p_k
     }
 
     RbCmp cmp(p_rb_cfg, p_key);
-    rc = rb_descend(p_rb_cfg, cmp, path, &walk);
+    rc = rb_descend(p_rb_cfg, cmp, &walk);
     if (rc != DPP_OK) {
         return rc;
     }
@@ -585,7 +644,6 @@ DPP_STATUS vexa_comm_rb_insert_spec_index(VEXA_RB_CFG *p_rb_cfg, const void *p_k
 
 DPP_STATUS vexa_comm_rb_delete(VEXA_RB_CFG *p_rb_cfg, const void *p_key, void *out_val)
 {
-    rb_link path[VEXA_RB_PATH_STACK_SIZE];
     RbWalk walk;
     DPP_STATUS rc;
 
@@ -594,7 +652,7 @@ DPP_STATUS vexa_comm_rb_delete(VEXA_RB_CFG *p_rb_cfg, const void *p_key, void *o
     }
 
     RbCmp cmp(p_rb_cfg, p_key);
-    rc = rb_descend(p_rb_cfg, cmp, path, &walk);
+    rc = rb_descend(p_rb_cfg, cmp, &walk);
     if (rc != DPP_OK) {
         return rc;
     }
@@ -615,13 +673,13 @@ DPP_STATUS vexa_comm_rb_delete(VEXA_RB_CFG *p_rb_cfg, const void *p_key, void *o
             if (depth >= VEXA_RB_PATH_DEPTH_MAX) {
                 return VEXA_CHECK_UPPER(depth + 1, VEXA_RB_PATH_DEPTH_MAX);
             }
-            path[depth++] = link;
+            depth++;
             if ((*link)->p_left == nullptr) {
                 break;
             }
             link = &(*link)->p_left;
         }
-        y_link = path[depth - 1];
+        y_link = link;
     }
 
     rc = vexa_comm_double_link_del(&p_z->tn_ln, &p_rb_cfg->tn_list);
@@ -696,7 +754,7 @@ DPP_STATUS vexa_comm_rb_search(VEXA_RB_CFG *p_rb_cfg, const void *p_key, void *o
     VEXA_RB_TN *p_cur = p_rb_cfg->p_root;
     while (p_cur != nullptr) {
         rb_prefetch_children(p_cur);
-        int32_t c = cmp(p_cur->p_key);
+        int32_t c = cmp(p_cur);
         if (c == 0) {
             rb_report(p_rb_cfg, p_cur, out_val);
             return DPP_OK;

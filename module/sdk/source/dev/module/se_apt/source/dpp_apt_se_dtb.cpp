@@ -40,12 +40,13 @@ DPP_STATUS dpp_apt_entry_check(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_n
 #define DPP_APT_ENTRY_CHECK(dev, q, sdt, type, pp_cb) \
     dpp_apt_entry_check((dev), (q), (sdt), (type), (pp_cb), __FILE__, __LINE__, __func__)
 
-/* Key header from the SDT's hash descriptor, then the packed key and result. */
+/* Key header from the SDT's hash descriptor (left in *p_sdt for the
+ * engine), then the packed key and result. */
 DPP_STATUS dpp_apt_hash_pack(DPP_DEV_T *dev, uint32_t sdt_no, const SE_APT_CALLBACK_T *p_cb, void *pData,
-                             uint8_t *p_key, uint8_t *p_rst)
+                             uint8_t *p_key, uint8_t *p_rst, DPP_SDTTBL_HASH_T *p_sdt)
 {
     uint32_t dev_id = dev->device_id;
-    DPP_SDTTBL_HASH_T sdt = {};
+    DPP_SDTTBL_HASH_T &sdt = *p_sdt;
     if (DPP_STATUS rc = dpp_hash_sdt_get(dev_id, sdt_no, &sdt)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_soft_sdt_tbl_get");
     }
@@ -147,12 +148,13 @@ DPP_STATUS dpp_apt_dtb_hash_insert(DPP_DEV_T *dev, uint32_t queue_id, uint32_t s
     }
     uint8_t key[DPP_APT_HASH_KEY_BUFF_SIZE] = {};
     uint8_t rst[DPP_APT_HASH_RST_BUFF_SIZE] = {};
-    if (DPP_STATUS rc = dpp_apt_hash_pack(dev, sdt_no, p_cb, pData, key, rst)) {
+    DPP_SDTTBL_HASH_T sdt = {};
+    if (DPP_STATUS rc = dpp_apt_hash_pack(dev, sdt_no, p_cb, pData, key, rst, &sdt)) {
         return rc;
     }
     DPP_DTB_HASH_ENTRY_INFO_T entry = {key + 1, rst};
     uint32_t element_id = 0;
-    if (DPP_STATUS rc = dpp_dtb_hash_dma_insert(dev, queue_id, sdt_no, 1, &entry, &element_id)) {
+    if (DPP_STATUS rc = dpp_dtb_hash_dma_insert(dev, queue_id, sdt_no, &sdt, 1, &entry, &element_id)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_hash_dma_insert");
     }
     return DPP_OK;
@@ -170,14 +172,15 @@ DPP_STATUS dpp_apt_dtb_hash_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32_t s
     }
     uint8_t key[DPP_APT_HASH_KEY_BUFF_SIZE] = {};
     uint8_t rst[DPP_APT_HASH_RST_BUFF_SIZE] = {};
-    if (DPP_STATUS rc = dpp_apt_hash_pack(dev, sdt_no, p_cb, pData, key, rst)) {
+    DPP_SDTTBL_HASH_T sdt = {};
+    if (DPP_STATUS rc = dpp_apt_hash_pack(dev, sdt_no, p_cb, pData, key, rst, &sdt)) {
         return rc;
     }
     /* a delete goes by key alone */
     __builtin_memset(rst, 0, sizeof(rst));
     DPP_DTB_HASH_ENTRY_INFO_T entry = {key + 1, rst};
     uint32_t element_id = 0;
-    if (DPP_STATUS rc = dpp_dtb_hash_dma_delete(dev, queue_id, sdt_no, 1, &entry, &element_id)) {
+    if (DPP_STATUS rc = dpp_dtb_hash_dma_delete(dev, queue_id, sdt_no, &sdt, 1, &entry, &element_id)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_hash_dma_delete");
     }
     return DPP_OK;

@@ -235,6 +235,21 @@ typedef struct etcam_dump_info_t {
 } ETCAM_DUMP_INFO_T;
 
 /*
+ * The first word of the ZCAM write command (valid, ZCAM mode) of a hash
+ * row address, split as dpp_dtb_se_alg_zcam_data_write splits it: mask
+ * 20..17, register flag 16, zgroup 15..14, zblock 13..11, zcell 10..9,
+ * SRAM row 8..0.  The other three words of that command are zero.  Every
+ * field is as wide as its command field, so no value needs a range check;
+ * dpp_dtb_table.cpp checks the word against the command's field table.
+ */
+static inline constexpr uint32_t dpp_dtb_zcam_write_cmd_word0(uint32_t addr)
+{
+    return 1u << 31 | DPP_DTB_TABLE_MODE_ZCAM << 28 | ((addr >> 16) & 0x1u) << 27 | ((addr >> 14) & 0x3u) << 25 |
+           ((addr >> 11) & 0x7u) << 22 | ((addr >> 9) & 0x3u) << 20 | ((addr >> 17) & 0xFu) << 16 |
+           (addr & 0x1FFu) << 7;
+}
+
+/*
  * A down block under construction: a caller-owned buffer, its size and the
  * bytes used.  Appending through dpp_dtb_down_block_entry_add refuses an
  * entry that would run past the buffer or past one element.

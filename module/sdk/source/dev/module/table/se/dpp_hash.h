@@ -285,9 +285,25 @@ uint8_t dpp_hash_entry_mask(uint32_t entry_pos, uint32_t entry_size);
 [[nodiscard]] DPP_STATUS dpp_one_hash_soft_uninstall(DPP_DEV_T *dev, uint32_t hash_id);
 [[nodiscard]] DPP_STATUS dpp_hash_soft_uninstall(DPP_DEV_T *dev);
 
-/* Counter updates (atomic). */
-void dpp_hash_stat_add(uint32_t *p_counter, uint32_t n);
-void dpp_hash_stat_table_add(int32_t *p_counter, int32_t n);
 }
+
+/* Counter updates (atomic), a few on every insert and delete. */
+static inline void dpp_hash_stat_add(uint32_t *p_counter, uint32_t n)
+{
+    __atomic_fetch_add(p_counter, n, __ATOMIC_RELAXED);
+}
+
+static inline void dpp_hash_stat_table_add(int32_t *p_counter, int32_t n)
+{
+    __atomic_fetch_add(p_counter, n, __ATOMIC_RELAXED);
+}
+
+/*
+ * dpp_hash_get_hash_info_from_sdt from the descriptor the caller has just
+ * read with dpp_hash_sdt_get, which is not read again: the same checks, the
+ * same lines and the same context.
+ */
+[[nodiscard]] DPP_STATUS dpp_hash_get_hash_info_from_sdt(DPP_DEV_T *dev, const DPP_SDTTBL_HASH_T &sdt_hash,
+                                                         HASH_ENTRY_CFG *p_hash_entry_cfg);
 
 #endif /* DPP_HASH_H */

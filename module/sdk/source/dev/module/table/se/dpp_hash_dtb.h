@@ -192,4 +192,17 @@ uint32_t dpp_hash_ddr_index_get(uint32_t key_type, uint32_t width_mode, uint32_t
                                                   uint32_t *p_num);
 }
 
+/*
+ * dpp_dtb_hash_dma_insert and _delete for a caller that has just read the
+ * table's hash descriptor with dpp_hash_sdt_get (for the key header): the
+ * batches take their parameters from *p_sdt instead of reading it again.
+ * Null p_sdt reads it, as the two functions above do.
+ */
+[[nodiscard]] DPP_STATUS dpp_dtb_hash_dma_insert(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
+                                                 const DPP_SDTTBL_HASH_T *p_sdt, uint32_t entry_num,
+                                                 DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry, uint32_t *element_id);
+[[nodiscard]] DPP_STATUS dpp_dtb_hash_dma_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
+                                                 const DPP_SDTTBL_HASH_T *p_sdt, uint32_t entry_num,
+                                                 DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry, uint32_t *element_id);
+
 #endif /* DPP_HASH_DTB_H */

@@ -185,6 +185,53 @@ static_assert(DPP_DTB_ERAM128_DATA_SIZE % 16 == 0 && DPP_DTB_ZCAM_DATA_SIZE % 16
               DPP_DTB_ETCAM_DATA_SIZE % 16 == 0 && DPP_DTB_DDR_DATA_SIZE(SMMU1_DDR_WRT_512b) == 64);
 static_assert(DPP_DTB_DOWN_TABLE_LEN_MAX == 16368);
 
+/*
+ * dpp_dtb_zcam_write_cmd_word0 against the ZCAM write table: every field
+ * sits in word 0, and the word the table gives for a form is the word the
+ * shortcut gives for the address that splits into that form.
+ */
+constexpr uint32_t dpp_dtb_zcam_word0_by_table(const uint32_t (&v)[8])
+{
+    uint32_t w = 0;
+    for (uint32_t i = 0; i < 8; i++) {
+        const DPP_DTB_FIELD_T &f = g_dtb_zcam_table_cmd_info[i];
+        uint32_t lsb = f.lsb_pos + 1u - f.len;
+        w |= (v[i] & ((1u << f.len) - 1u)) << (lsb - 96u);
+    }
+    return w;
+}
+
+constexpr bool dpp_dtb_zcam_word0_agrees(uint32_t addr)
+{
+    const uint32_t v[8] = {1,
+                           DPP_DTB_TABLE_MODE_ZCAM,
+                           (addr >> 16) & 0x1u,
+                           (addr >> 14) & 0x3u,
+                           (addr >> 11) & 0x7u,
+                           (addr >> 9) & 0x3u,
+                           (addr >> 17) & 0xFu,
+                           addr & 0x1FFu};
+    return dpp_dtb_zcam_word0_by_table(v) == dpp_dtb_zcam_write_cmd_word0(addr);
+}
+
+constexpr bool dpp_dtb_zcam_fields_in_word0()
+{
+    for (const DPP_DTB_FIELD_T &f : g_dtb_zcam_table_cmd_info) {
+        if (f.lsb_pos + 1u - f.len < 96u) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(dpp_dtb_zcam_fields_in_word0());
+/* each field alone at all ones, all of them, none, and a mixed address */
+static_assert(dpp_dtb_zcam_word0_agrees(0) && dpp_dtb_zcam_word0_agrees(0x1FFFFFu) &&
+              dpp_dtb_zcam_word0_agrees(0x1FFu) && dpp_dtb_zcam_word0_agrees(0x3u << 9) &&
+              dpp_dtb_zcam_word0_agrees(0x7u << 11) && dpp_dtb_zcam_word0_agrees(0x3u << 14) &&
+              dpp_dtb_zcam_word0_agrees(1u << 16) && dpp_dtb_zcam_word0_agrees(0xFu << 17) &&
+              dpp_dtb_zcam_word0_agrees(0x15A5A5u) && dpp_dtb_zcam_word0_agrees(0xFFFFFFFFu));
+
 /* ---- the one encoder --------------------------------------------------------------------- */
 
 /*

@@ -29,6 +29,8 @@ struct HashEntryBlock {
     void *p_raw;                  /* what the allocation returned */
     DPP_HASH_RBKEY_INFO rbkey;
 };
+static_assert(offsetof(HashEntryBlock, tn) == offsetof(HashEntryBlock, key_head) + sizeof(uint64_t),
+              "the tree reads a node's key head right before the node");
 static_assert(offsetof(HashEntryBlock, tn) + offsetof(VEXA_RB_TN, p_right) + sizeof(void *) <= k_entry_line &&
                   offsetof(HashEntryBlock, tn) + offsetof(VEXA_RB_TN, p_key) + sizeof(void *) <= k_entry_line,
               "a tree step reads one line of the block");
@@ -132,19 +134,23 @@ DPP_STATUS dpp_hash_ddr_item_release(DPP_HASH_CFG *p_hash_cfg, SE_ITEM_CFG *p_it
  * copied only when the count was even and unchanged across its copy.
  * Every word is accessed atomically.
  */
-constexpr uint32_t k_sdt_hash_words = sizeof(DPP_SDTTBL_HASH_T) / sizeof(uint32_t);
-static_assert(sizeof(DPP_SDTTBL_HASH_T) % sizeof(uint32_t) == 0);
+constexpr uint32_t k_sdt_hash_words = sizeof(DPP_SDTTBL_HASH_T) / sizeof(uint64_t);
+static_assert(sizeof(DPP_SDTTBL_HASH_T) % sizeof(uint64_t) == 0);
 
 struct HashSdtSeen {
     uint32_t seq;     /* 0: never filled; odd: being filled */
-    uint32_t hig32;
-    uint32_t low32;
-    uint32_t rec[k_sdt_hash_words];
+    uint64_t words;   /* the descriptor's high word, then its low word */
+    uint64_t rec[k_sdt_hash_words];
 };
 
 HashSdtSeen g_hash_sdt_seen[DPP_SDT_DEV_NUM_MAX][DPP_SDT_NUM_MAX];
 
-bool dpp_hash_sdt_seen_get(const HashSdtSeen &e, uint32_t hig32, uint32_t low32, DPP_SDTTBL_HASH_T *p_sdt)
+inline uint64_t dpp_hash_sdt_words(uint32_t hig32, uint32_t low32)
+{
+    return static_cast<uint64_t>(hig32) << 32 | low32;
+}
+
+bool dpp_hash_sdt_seen_get(const HashSdtSeen &e, uint64_t words, DPP_SDTTBL_HASH_T *p_sdt)
 {
     uint32_t seq = __atomic_load_n(&e.seq, __ATOMIC_ACQUIRE);
     if (seq == 0 || (seq & 1u) != 0) {
@@ -152,11 +158,10 @@ bool dpp_hash_sdt_seen_get(const HashSdtSeen &e, uint32_t hig32, uint32_t low32,
     }
     /* acquire loads: the count's second read cannot come before them, and
      * a word a filler stored makes its odd count visible */
-    if (__atomic_load_n(&e.hig32, __ATOMIC_ACQUIRE) != hig32 ||
-        __atomic_load_n(&e.low32, __ATOMIC_ACQUIRE) != low32) {
+    if (__atomic_load_n(&e.words, __ATOMIC_ACQUIRE) != words) {
         return false;
     }
-    uint32_t rec[k_sdt_hash_words];
+    uint64_t rec[k_sdt_hash_words];
     for (uint32_t i = 0; i < k_sdt_hash_words; i++) {
         rec[i] = __atomic_load_n(&e.rec[i], __ATOMIC_ACQUIRE);
     }
@@ -167,7 +172,7 @@ bool dpp_hash_sdt_seen_get(const HashSdtSeen &e, uint32_t hig32, uint32_t low32,
     return true;
 }
 
-void dpp_hash_sdt_seen_put(HashSdtSeen &e, uint32_t hig32, uint32_t low32, const DPP_SDTTBL_HASH_T &sdt)
+void dpp_hash_sdt_seen_put(HashSdtSeen &e, uint64_t words, const DPP_SDTTBL_HASH_T &sdt)
 {
     uint32_t seq = __atomic_load_n(&e.seq, __ATOMIC_RELAXED);
     if ((seq & 1u) != 0 ||
@@ -175,10 +180,9 @@ void dpp_hash_sdt_seen_put(HashSdtSeen &e, uint32_t hig32, uint32_t low32, const
         return;   /* another thread fills it */
     }
     /* release stores: whoever reads one of these words sees the odd count */
-    uint32_t rec[k_sdt_hash_words];
+    uint64_t rec[k_sdt_hash_words];
     __builtin_memcpy(rec, &sdt, sizeof(rec));
-    __atomic_store_n(&e.hig32, hig32, __ATOMIC_RELEASE);
-    __atomic_store_n(&e.low32, low32, __ATOMIC_RELEASE);
+    __atomic_store_n(&e.words, words, __ATOMIC_RELEASE);
     for (uint32_t i = 0; i < k_sdt_hash_words; i++) {
         __atomic_store_n(&e.rec[i], rec[i], __ATOMIC_RELEASE);
     }
@@ -192,16 +196,6 @@ void dpp_hash_sdt_seen_put(HashSdtSeen &e, uint32_t hig32, uint32_t low32, const
 extern "C" {
 
 DPP_HASH_TBL_ID_INFO g_tbl_id_info[DPP_DEV_CHANNEL_MAX][HASH_FUNC_ID_NUM][HASH_TBL_ID_NUM];
-
-void dpp_hash_stat_add(uint32_t *p_counter, uint32_t n)
-{
-    __atomic_fetch_add(p_counter, n, __ATOMIC_RELAXED);
-}
-
-void dpp_hash_stat_table_add(int32_t *p_counter, int32_t n)
-{
-    __atomic_fetch_add(p_counter, n, __ATOMIC_RELAXED);
-}
 
 DPP_STATUS dpp_hash_cfg_get(DPP_SE_CFG *p_se_cfg, uint32_t fun_id, DPP_HASH_CFG **pp_hash_cfg)
 {
@@ -304,6 +298,10 @@ DPP_STATUS dpp_hash_init(DPP_SE_CFG *p_se_cfg, uint32_t fun_id, uint32_t zblk_nu
             p_hash_cfg->hash_shareram.zblk_array[i] = zblk_idx[i];
         }
         rc = vexa_comm_rb_init(&p_hash_cfg->hash_rb, 0, sizeof(DPP_HASH_RBKEY_INFO), dpp_hash_rb_entry_cmp);
+        if (rc == DPP_OK) {
+            /* every entry's block keeps its key head right before its node */
+            rc = vexa_comm_rb_key_head_enable(&p_hash_cfg->hash_rb);
+        }
         if (rc == DPP_OK) {
             rc = vexa_comm_rb_init(&p_hash_cfg->ddr_cfg_rb, 0, sizeof(HASH_DDR_CFG), dpp_hash_ddr_cfg_rb_key_cmp);
         }
@@ -644,7 +642,7 @@ DPP_STATUS dpp_hash_sdt_get(uint32_t dev_id, uint32_t sdt_no, DPP_SDTTBL_HASH_T 
     const DPP_SDT_TBL_DATA_T &d = g_sdt_info[dev_id][sdt_no];
     uint32_t hig32 = d.data_high32;
     uint32_t low32 = d.data_low32;
-    if (dpp_hash_sdt_seen_get(e, hig32, low32, p_sdt)) {
+    if (dpp_hash_sdt_seen_get(e, dpp_hash_sdt_words(hig32, low32), p_sdt)) {
         return DPP_OK;
     }
     DPP_SDTTBL_HASH_T sdt = {};
@@ -658,7 +656,7 @@ DPP_STATUS dpp_hash_sdt_get(uint32_t dev_id, uint32_t sdt_no, DPP_SDTTBL_HASH_T 
     DPP_SDT_TBL_DATA_T packed = {};
     if (dpp_sdt_tbl_data_pack(DPP_SDT_TBLT_HASH, &sdt, &packed) == DPP_OK && packed.data_high32 == hig32 &&
         packed.data_low32 == low32) {
-        dpp_hash_sdt_seen_put(e, hig32, low32, sdt);
+        dpp_hash_sdt_seen_put(e, dpp_hash_sdt_words(hig32, low32), sdt);
     }
     return DPP_OK;
 }
@@ -673,6 +671,18 @@ DPP_STATUS dpp_hash_get_hash_info_from_sdt(DPP_DEV_T *dev, uint32_t sdt_no, HASH
     if (DPP_STATUS rc = dpp_hash_sdt_get(dev_id, sdt_no, &sdt_hash)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_soft_sdt_tbl_read");
     }
+    return dpp_hash_get_hash_info_from_sdt(dev, sdt_hash, p_hash_entry_cfg);
+}
+
+} // extern "C"
+
+DPP_STATUS dpp_hash_get_hash_info_from_sdt(DPP_DEV_T *dev, const DPP_SDTTBL_HASH_T &sdt_hash,
+                                           HASH_ENTRY_CFG *p_hash_entry_cfg)
+{
+    if (dev == nullptr || p_hash_entry_cfg == nullptr) {
+        return VEXA_ERR_POINT_NULL();
+    }
+    uint32_t dev_id = dev->device_id;
     if (DPP_STATUS rc = VEXA_DEV_CHECK_INDEX(dev_id, sdt_hash.hash_id, 0, HASH_FUNC_ID_NUM - 1)) {
         return rc;
     }
@@ -714,6 +724,8 @@ DPP_STATUS dpp_hash_get_hash_info_from_sdt(DPP_DEV_T *dev, uint32_t sdt_no, HASH
     cfg.p_hash_cfg = p_hash_cfg;
     return DPP_OK;
 }
+
+extern "C" {
 
 DPP_STATUS dpp_hash_tbl_clr(uint32_t dev_id)
 {
@@ -824,8 +836,10 @@ DPP_STATUS dpp_hash_set_crc_key(DPP_DEV_T *dev, HASH_ENTRY_CFG *p_hash_entry_cfg
         return VEXA_ERR_POINT_NULL();
     }
     uint32_t n = p_hash_entry_cfg->key_by_size;
-    if (DPP_STATUS rc = VEXA_DEV_CHECK_SUB_OVF(dev->device_id, n, 1)) {
-        return rc;
+    if (n < 1) {   /* the check's call only where it fails */
+        if (DPP_STATUS rc = VEXA_DEV_CHECK_SUB_OVF(dev->device_id, n, 1)) {
+            return rc;
+        }
     }
     if (DPP_STATUS rc = VEXA_DEV_CHECK_UPPER(dev->device_id, n, HASH_KEY_MAX)) {
         return rc;

@@ -40,6 +40,14 @@ inline bool dpp_hash_dtb_dbg_on()
     return g_vexa_print_level >= VEXA_TRACE_LEVEL_DEBUG && g_vexa_print_level <= VEXA_TRACE_LEVEL_ALL;
 }
 
+/* The INFO line after every insert batch: the level first, no call when
+ * the line would not print (the trace's own rule). */
+inline bool dpp_hash_dtb_info_on()
+{
+    uint32_t level = __atomic_load_n(&g_vexa_print_level, __ATOMIC_RELAXED);
+    return level >= VEXA_TRACE_LEVEL_INFO && level <= VEXA_TRACE_LEVEL_ALL;
+}
+
 inline uint32_t dpp_min(uint32_t a, uint32_t b)
 {
     return a < b ? a : b;
@@ -195,9 +203,28 @@ void dpp_dtb_hash_bytes_print(const char *title, const uint8_t *p, uint32_t n, u
 
 /* ---- elements ------------------------------------------------------------------------------------------- */
 
-/* The element of p_rbkey's row (ZCAM) or of p_rbkey alone (DDR). */
+/* A ZCAM write command whose first word is w0, in the order the NP reads it. */
+inline void dpp_dtb_hash_zcam_cmd_put(uint32_t w0, uint8_t *p_cmd)
+{
+    __builtin_memset(p_cmd, 0, DPP_DTB_TABLE_CMD_SIZE_BYTE);
+    p_cmd[0] = static_cast<uint8_t>(w0 >> 24);
+    p_cmd[1] = static_cast<uint8_t>(w0 >> 16);
+    p_cmd[2] = static_cast<uint8_t>(w0 >> 8);
+    p_cmd[3] = static_cast<uint8_t>(w0);
+}
+
+/*
+ * The element of p_rbkey's row (ZCAM) or of p_rbkey alone (DDR).
+ *
+ * in_block: p_entry's command and data are the next 80 bytes of a down
+ * block, and no debug or DTB print is on (see dpp_dtb_hash_element_append).
+ * A ZCAM row then goes straight into place: its image is the bytes the
+ * block carries (the general path turns the words and the append turns
+ * them back), and its command is put whole from the row address.
+ */
 DPP_STATUS dpp_dtb_hash_element_build(uint32_t dev_id, DPP_HASH_CFG *p_hash_cfg, DPP_HASH_RBKEY_INFO *p_rbkey,
-                                      uint32_t actu_key_size, DPP_DTB_ENTRY_T *p_entry, uint32_t opr_mode)
+                                      uint32_t actu_key_size, DPP_DTB_ENTRY_T *p_entry, uint32_t opr_mode,
+                                      bool in_block = false)
 {
     SE_ITEM_CFG *p_item = p_rbkey->p_item_info;
     if (p_item == nullptr || p_entry->cmd == nullptr || p_entry->data == nullptr) {
@@ -207,7 +234,7 @@ DPP_STATUS dpp_dtb_hash_element_build(uint32_t dev_id, DPP_HASH_CFG *p_hash_cfg,
         return rc;
     }
     uint8_t *p_data = p_entry->data;
-    bool dbg = dpp_hash_dtb_dbg_on();
+    bool dbg = !in_block && dpp_hash_dtb_dbg_on();   /* in a block: found off just before */
     if (p_item->item_type == ITEM_RAM || p_item->item_type == ITEM_REG) {
         if (dbg) {
             VEXA_COMM_TRACE_DEBUG("zcam p_item_info->hw_addr is 0x%x \n", p_item->hw_addr);
@@ -215,6 +242,12 @@ DPP_STATUS dpp_dtb_hash_element_build(uint32_t dev_id, DPP_HASH_CFG *p_hash_cfg,
         const DPP_HASH_RBKEY_INFO *p_skip = opr_mode == DPP_DTB_HASH_OPR_DEL ? p_rbkey : nullptr;
         if (DPP_STATUS rc = dpp_hash_item_image_build(p_item, p_skip, actu_key_size, p_data)) {
             return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_hash_item_image_build");
+        }
+        if (in_block) {
+            dpp_dtb_hash_zcam_cmd_put(dpp_dtb_zcam_write_cmd_word0(p_item->hw_addr), p_entry->cmd);
+            p_entry->data_in_cmd_flag = 0;
+            p_entry->data_size = DPP_DTB_ZCAM_DATA_SIZE;
+            return DPP_OK;
         }
         if (dbg) {
             dpp_dtb_hash_bytes_print("zcam_item_data is:", p_data, DPP_DTB_HASH_ROW_BYTES, 0);
@@ -265,10 +298,46 @@ DPP_STATUS dpp_dtb_hash_element_build(uint32_t dev_id, DPP_HASH_CFG *p_hash_cfg,
     return DPP_OK;
 }
 
+/*
+ * What dpp_dtb_zcam_write_entry_data and dpp_dtb_down_block_entry_add
+ * check of a ZCAM row element, all true: a device id in range, a zgroup,
+ * zblock and zcell no address can exceed (below), and room for the element
+ * in the block.  No debug or DTB print is on, as those print the element
+ * on its way.  Anything else takes the general path, which logs what fails.
+ */
+static_assert(SE_ZGROUP_ZBLK_NUM == 8 && SE_ZCELL_NUM == 4, "every zblock and zcell field of an address is valid");
+static_assert(DPP_DTB_HASH_ZCAM_ELEMENT_SIZE == DPP_DTB_TABLE_CMD_SIZE_BYTE + DPP_DTB_ZCAM_DATA_SIZE &&
+              DPP_DTB_ZCAM_DATA_SIZE % 16u == 0 && DPP_DTB_ZCAM_DATA_SIZE <= DPP_DTB_DOWN_TABLE_LEN_MAX);
+
+inline bool dpp_dtb_hash_zcam_in_block(uint32_t dev_id, const DPP_HASH_RBKEY_INFO *p_rbkey,
+                                       const DPP_DTB_DOWN_BLOCK_T *p_block)
+{
+    const SE_ITEM_CFG *p_item = p_rbkey->p_item_info;
+    if (p_item == nullptr || (p_item->item_type != ITEM_RAM && p_item->item_type != ITEM_REG) ||
+        dev_id >= DPP_DEV_CHANNEL_MAX || p_block == nullptr || p_block->p_buff == nullptr) {
+        return false;
+    }
+    uint32_t limit = dpp_min(p_block->buff_size, DPP_DTB_DOWN_TABLE_LEN_MAX);
+    if (p_block->len > limit || DPP_DTB_HASH_ZCAM_ELEMENT_SIZE > limit - p_block->len) {
+        return false;
+    }
+    return !dpp_hash_dtb_dbg_on() && dpp_dtb_switch_get(g_dtb_print_en) == 0;
+}
+
 /* Build p_rbkey's element and append it at the end of the block. */
 DPP_STATUS dpp_dtb_hash_element_append(uint32_t dev_id, DPP_HASH_CFG *p_hash_cfg, DPP_HASH_RBKEY_INFO *p_rbkey,
                                        uint32_t actu_key_size, DPP_DTB_DOWN_BLOCK_T *p_block, uint32_t opr_mode)
 {
+    if (dpp_dtb_hash_zcam_in_block(dev_id, p_rbkey, p_block)) {
+        uint8_t *p_at = p_block->p_buff + p_block->len;
+        DPP_DTB_ENTRY_T entry = {p_at, p_at + DPP_DTB_TABLE_CMD_SIZE_BYTE, 0, 0};
+        if (DPP_STATUS rc =
+                dpp_dtb_hash_element_build(dev_id, p_hash_cfg, p_rbkey, actu_key_size, &entry, opr_mode, true)) {
+            return rc;
+        }
+        p_block->len += DPP_DTB_HASH_ZCAM_ELEMENT_SIZE;
+        return DPP_OK;
+    }
     uint8_t cmd[DPP_DTB_TABLE_CMD_SIZE_BYTE] = {};
     alignas(4) uint8_t data[DPP_DTB_HASH_ROW_BYTES] = {};
     DPP_DTB_ENTRY_T entry = {cmd, data, 0, 0};
@@ -283,10 +352,14 @@ DPP_STATUS dpp_dtb_hash_element_append(uint32_t dev_id, DPP_HASH_CFG *p_hash_cfg
 
 /* ---- context and locks --------------------------------------------------------------------------------------- */
 
-DPP_STATUS dpp_dtb_hash_ctx_get(DPP_DEV_T *dev, uint32_t sdt_no, HASH_ENTRY_CFG *p_cfg)
+/* p_sdt: the table's hash descriptor as the caller read it, or null to read it. */
+DPP_STATUS dpp_dtb_hash_ctx_get(DPP_DEV_T *dev, uint32_t sdt_no, HASH_ENTRY_CFG *p_cfg,
+                                const DPP_SDTTBL_HASH_T *p_sdt = nullptr)
 {
     __builtin_memset(p_cfg, 0, sizeof(*p_cfg));
-    if (DPP_STATUS rc = dpp_hash_get_hash_info_from_sdt(dev, sdt_no, p_cfg)) {
+    DPP_STATUS rc = p_sdt != nullptr ? dpp_hash_get_hash_info_from_sdt(dev, *p_sdt, p_cfg)
+                                     : dpp_hash_get_hash_info_from_sdt(dev, sdt_no, p_cfg);
+    if (rc != DPP_OK) {
         return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_hash_get_hash_info_from_sdt");
     }
     return DPP_OK;
@@ -300,7 +373,7 @@ DPP_STATUS dpp_dtb_hash_mutex_get(DPP_DEV_T *dev, uint32_t fun_id, VEXA_MUTEX_T 
     return DPP_OK;
 }
 
-DPP_STATUS dpp_dtb_hash_args_check(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no)
+inline DPP_STATUS dpp_dtb_hash_args_check(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no)
 {
     if (dev == nullptr) {
         return VEXA_ERR_POINT_NULL();
@@ -813,7 +886,7 @@ DPP_STATUS dpp_dtb_hash_delete_cycle(DPP_DEV_T *dev, uint32_t queue_id, HASH_ENT
     return rc != DPP_OK ? rc : wrc;
 }
 
-DPP_STATUS dpp_dtb_hash_chunks_check(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
+inline DPP_STATUS dpp_dtb_hash_chunks_check(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
                                      const DPP_DTB_HASH_ENTRY_INFO_T *p_arr, const uint32_t *element_id)
 {
     if (DPP_STATUS rc = dpp_dtb_hash_args_check(dev, queue_id, sdt_no)) {
@@ -822,7 +895,8 @@ DPP_STATUS dpp_dtb_hash_chunks_check(DPP_DEV_T *dev, uint32_t queue_id, uint32_t
     if (p_arr == nullptr || element_id == nullptr) {
         return VEXA_DEV_ERR_POINT_NULL(dev->device_id);
     }
-    return VEXA_DEV_CHECK_LOWER(dev->device_id, entry_num, 1);
+    /* the check's call only where it fails */
+    return entry_num >= 1 ? DPP_OK : VEXA_DEV_CHECK_LOWER(dev->device_id, entry_num, 1);
 }
 
 /* Entries of the table in dumped rows, those pick takes (all with no pick). */
@@ -997,17 +1071,21 @@ DPP_STATUS dpp_dtb_delete_hash_buf_write(uint32_t dev_id, HASH_ENTRY_CFG *p_hash
     return DPP_OK;
 }
 
+} // extern "C"
+
 /* ---- batches ----------------------------------------------------------------------------------------------------------- */
 
-DPP_STATUS dpp_dtb_hash_dma_insert_cycle(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
+namespace {
+
+/* One insert batch, its arguments checked by the caller; p_sdt as for
+ * dpp_dtb_hash_ctx_get. */
+DPP_STATUS dpp_dtb_hash_dma_insert_cycle(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no,
+                                         const DPP_SDTTBL_HASH_T *p_sdt, uint32_t entry_num,
                                          DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry, uint32_t *element_id)
 {
-    if (DPP_STATUS rc = dpp_dtb_hash_chunks_check(dev, queue_id, sdt_no, entry_num, p_arr_hash_entry, element_id)) {
-        return rc;
-    }
     uint32_t dev_id = dev->device_id;
     HASH_ENTRY_CFG cfg;
-    if (DPP_STATUS rc = dpp_dtb_hash_ctx_get(dev, sdt_no, &cfg)) {
+    if (DPP_STATUS rc = dpp_dtb_hash_ctx_get(dev, sdt_no, &cfg, p_sdt)) {
         return rc;
     }
     if (DPP_STATUS rc = VEXA_DEV_CHECK_UPPER(dev_id, entry_num, k_batch_max[cfg.key_type])) {
@@ -1116,33 +1194,39 @@ DPP_STATUS dpp_dtb_hash_dma_insert_cycle(DPP_DEV_T *dev, uint32_t queue_id, uint
     return rc != DPP_OK ? rc : wrc;
 }
 
-DPP_STATUS dpp_dtb_hash_dma_insert(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
-                                   DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry, uint32_t *element_id)
+} // namespace
+
+DPP_STATUS dpp_dtb_hash_dma_insert(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, const DPP_SDTTBL_HASH_T *p_sdt,
+                                   uint32_t entry_num, DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry,
+                                   uint32_t *element_id)
 {
     if (DPP_STATUS rc = dpp_dtb_hash_chunks_check(dev, queue_id, sdt_no, entry_num, p_arr_hash_entry, element_id)) {
         return rc;
     }
     for (uint32_t done = 0; done < entry_num; done += DPP_DTB_HASH_CHUNK_ENTRY_NUM) {
         uint32_t n = dpp_min(DPP_DTB_HASH_CHUNK_ENTRY_NUM, entry_num - done);
-        if (DPP_STATUS rc =
-                dpp_dtb_hash_dma_insert_cycle(dev, queue_id, sdt_no, n, p_arr_hash_entry + done, element_id)) {
+        if (DPP_STATUS rc = dpp_dtb_hash_dma_insert_cycle(dev, queue_id, sdt_no, p_sdt, n, p_arr_hash_entry + done,
+                                                          element_id)) {
             return VEXA_DEV_ERR_CALLEE(dev->device_id, rc, "dpp_dtb_hash_dma_insert_cycle");
         }
-        VEXA_COMM_TRACE_INFO("dpp_dtb_hash_dma_insert_cycle: slot [%d] queue [%d] element_id [%d] done.\n",
-                             dev->pcie_channel.slot, queue_id, *element_id);
+        if (dpp_hash_dtb_info_on()) {
+            VEXA_COMM_TRACE_INFO("dpp_dtb_hash_dma_insert_cycle: slot [%d] queue [%d] element_id [%d] done.\n",
+                                 dev->pcie_channel.slot, queue_id, *element_id);
+        }
     }
     return DPP_OK;
 }
 
-DPP_STATUS dpp_dtb_hash_dma_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
-                                   DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry, uint32_t *element_id)
+DPP_STATUS dpp_dtb_hash_dma_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, const DPP_SDTTBL_HASH_T *p_sdt,
+                                   uint32_t entry_num, DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry,
+                                   uint32_t *element_id)
 {
     if (DPP_STATUS rc = dpp_dtb_hash_chunks_check(dev, queue_id, sdt_no, entry_num, p_arr_hash_entry, element_id)) {
         return rc;
     }
     uint32_t dev_id = dev->device_id;
     HASH_ENTRY_CFG cfg;
-    if (DPP_STATUS rc = dpp_dtb_hash_ctx_get(dev, sdt_no, &cfg)) {
+    if (DPP_STATUS rc = dpp_dtb_hash_ctx_get(dev, sdt_no, &cfg, p_sdt)) {
         return rc;
     }
     if (DPP_STATUS rc = VEXA_DEV_CHECK_UPPER(dev_id, entry_num, k_batch_max[cfg.key_type])) {
@@ -1156,6 +1240,29 @@ DPP_STATUS dpp_dtb_hash_dma_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32_t s
         }
     }
     return DPP_OK;
+}
+
+extern "C" {
+
+DPP_STATUS dpp_dtb_hash_dma_insert_cycle(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
+                                         DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry, uint32_t *element_id)
+{
+    if (DPP_STATUS rc = dpp_dtb_hash_chunks_check(dev, queue_id, sdt_no, entry_num, p_arr_hash_entry, element_id)) {
+        return rc;
+    }
+    return dpp_dtb_hash_dma_insert_cycle(dev, queue_id, sdt_no, nullptr, entry_num, p_arr_hash_entry, element_id);
+}
+
+DPP_STATUS dpp_dtb_hash_dma_insert(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
+                                   DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry, uint32_t *element_id)
+{
+    return dpp_dtb_hash_dma_insert(dev, queue_id, sdt_no, nullptr, entry_num, p_arr_hash_entry, element_id);
+}
+
+DPP_STATUS dpp_dtb_hash_dma_delete(DPP_DEV_T *dev, uint32_t queue_id, uint32_t sdt_no, uint32_t entry_num,
+                                   DPP_DTB_HASH_ENTRY_INFO_T *p_arr_hash_entry, uint32_t *element_id)
+{
+    return dpp_dtb_hash_dma_delete(dev, queue_id, sdt_no, nullptr, entry_num, p_arr_hash_entry, element_id);
 }
 
 /* ---- lookups ------------------------------------------------------------------------------------------------------------- */
