@@ -40,12 +40,7 @@ constexpr Field kDstL{31, 32};
 // The command as one 128-bit number: a field is a shift and a mask.
 class Cmd {
 public:
-    explicit Cmd(const uint8_t *b)
-    {
-        for (uint32_t i = 0; i < kCmdBytes; i++) {
-            v_ = v_ << 8 | b[i];
-        }
-    }
+    explicit Cmd(const uint8_t *b) : v_(static_cast<U128>(be64(b)) << 64 | be64(b + 8)) {}
 
     uint32_t get(Field f) const { return static_cast<uint32_t>((v_ >> lsb(f)) & ones(f.len)); }
 
@@ -66,7 +61,7 @@ private:
     static uint32_t lsb(Field f) { return f.msb + 1 - f.len; }
     static U128 ones(uint32_t len) { return (static_cast<U128>(1) << len) - 1; }
 
-    U128 v_ = 0;
+    U128 v_;
 };
 
 void put_be32(uint8_t *p, uint32_t v)

@@ -119,19 +119,24 @@ uint32_t DtbQueueRegs::read(uint32_t q, uint32_t r) const
     return regs_[q][r];
 }
 
+std::string DtbQueueRegs::where(const char *path, uint32_t q, uint32_t r)
+{
+    return std::string(path) + " q" + std::to_string(q) + " " + kQueueRegName[r];
+}
+
 bool DtbQueueRegs::write(uint8_t fn, uint32_t q, uint32_t r, uint32_t value, const char *path)
 {
-    auto where = [&] { return std::string(path) + " q" + std::to_string(q) + " " + kQueueRegName[r]; };
     switch (r) {
     case kSpaceLeft:
         if (log_.recording()) {
-            log_.event(EventKind::note, slot_, fn, q, value, where() + ": read-only, write of " + hex(value) + " ignored");
+            log_.event(EventKind::note, slot_, fn, q, value,
+                       where(path, q, r) + ": read-only, write of " + hex(value) + " ignored");
         }
         return false;
     case kAddrH:
         // bus bits 63..36 of the element: a 64-bit bus address leaves 31..28 clear
         if ((value & 0xF0000000u) != 0) {
-            log_.violation(where() + " = " + hex(value) + ": bits 31..28 must be 0");
+            log_.violation(where(path, q, r) + " = " + hex(value) + ": bits 31..28 must be 0");
         }
         h_latched_[q] = true;
         break;
@@ -443,10 +448,15 @@ uint64_t DtbEngine::next_due() const
     return next;
 }
 
+std::string DtbEngine::kick_name(uint32_t q, uint32_t value) const
+{
+    return "DTB slot " + std::to_string(slot_) + " queue " + std::to_string(q) + " kick " + hex(value);
+}
+
 bool DtbEngine::kick(uint8_t fn, uint32_t q, uint32_t value, const char *path)
 {
     bool rec = log_.recording();
-    auto where = [&] { return std::string(path) + " q" + std::to_string(q) + " kick " + hex(value); };
+    auto where = [path, q, value] { return std::string(path) + " q" + std::to_string(q) + " kick " + hex(value); };
     if (drop_kicks_[q] > 0) {
         drop_kicks_[q]--;
         if (rec) {
@@ -466,7 +476,7 @@ bool DtbEngine::kick(uint8_t fn, uint32_t q, uint32_t value, const char *path)
         (void)queues_.take_address(q);
         return true;
     }
-    auto who = [&] { return "DTB slot " + std::to_string(slot_) + " queue " + std::to_string(q) + " kick " + hex(value); };
+    auto who = [this, q, value] { return kick_name(q, value); };
     if (!queues_.take_address(q)) {
         log_.violation(who() + ": stale address, 817 and 818 not both written since the last kick");
     }
@@ -482,7 +492,8 @@ bool DtbEngine::kick(uint8_t fn, uint32_t q, uint32_t value, const char *path)
         return true;
     }
 
-    DtbJob j;
+    // the record is built where it is kept
+    DtbJob &j = jobs_.emplace_back();
     j.queue = q;
     j.up = (value & kLenCmdType) != 0;
     j.int_en = (value & kLenIntEn) != 0;
@@ -537,7 +548,6 @@ bool DtbEngine::kick(uint8_t fn, uint32_t q, uint32_t value, const char *path)
                        hex(j.element));
     }
     bool dropped = j.state == DtbJob::State::dropped;
-    jobs_.push_back(std::move(j));
     rt_.push_back(rt);
     if (!dropped) {
         fifo_[q].push_back(jobs_.size() - 1);

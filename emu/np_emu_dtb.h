@@ -58,6 +58,8 @@ public:
     bool take_address(uint32_t q);
 
 private:
+    static std::string where(const char *path, uint32_t q, uint32_t r);   // names a register in a line
+
     Log &log_;
     uint16_t slot_;
     DtbEngine &engine_;
@@ -116,6 +118,7 @@ private:
     };
 
     uint64_t now() const;   // virtual clock, or real time under the worker
+    std::string kick_name(uint32_t q, uint32_t value) const;   // names a kick in a line
     uint32_t pending_dir(bool up) const;
     DtbTiming timing_for(uint32_t q, bool up);
     void run_job(size_t idx, uint64_t done_us);

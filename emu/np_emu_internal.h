@@ -77,6 +77,10 @@ struct BedImpl {
     // function that owns the address is the one the scan would find.
     mutable PciFunctionModel *last_fn = nullptr;
     Adapter *last_adapter = nullptr;
+    // The same for BAR accesses, with the function's adapter: every MMIO
+    // access needs both, and consecutive ones almost always hit one BAR.
+    PciFunctionModel *bar_fn = nullptr;
+    Adapter *bar_adapter = nullptr;
 
     // all below: caller holds mu
     Adapter &adapter(uint16_t slot);
@@ -85,6 +89,21 @@ struct BedImpl {
     PciFunctionModel *fn_of_phys(uint64_t phys) const;     // BAR range containing phys
     PciFunction *make_handle(PciFunctionModel *st);
     void teardown_check();
+
+    // the function whose BAR 0 holds phys, and its adapter; false outside every BAR
+    bool bar_of(uint64_t phys, PciFunctionModel *&f, Adapter *&a)
+    {
+        if (bar_fn == nullptr || !bar_fn->owns(phys)) {
+            bar_fn = fn_of_phys(phys);
+            if (bar_fn == nullptr) {
+                return false;
+            }
+            bar_adapter = &adapter(bar_fn->slot());
+        }
+        f = bar_fn;
+        a = bar_adapter;
+        return true;
+    }
 
     // BAR 0 accesses (np_emu_mmio.cpp)
     uint32_t mmio_read(uint64_t phys);

@@ -29,12 +29,12 @@ bool np_queue_of_addr(uint32_t np_addr, uint32_t *q, uint32_t *r)
 
 uint32_t BedImpl::mmio_read(uint64_t phys)
 {
-    PciFunctionModel *f = fn_of_phys(phys);
-    if (f == nullptr) {
+    PciFunctionModel *f = nullptr;
+    Adapter *a = nullptr;
+    if (!bar_of(phys, f, a)) {
         log.violation("MMIO read at " + hex(phys) + " outside every BAR");
         return 0xDADEDADEu;
     }
-    Adapter &a = adapter(f->slot());
     uint64_t off = phys - f->bar_start();
     uint32_t v = 0xDADEDADEu;
     std::string text;
@@ -47,7 +47,7 @@ uint32_t BedImpl::mmio_read(uint64_t phys)
         v = 0;
         text = "message window";
     } else if (queue_of_bar(off, &q, &r)) {
-        v = a.np.queues.read(q, r);
+        v = a->np.queues.read(q, r);
         if (!log.recording() && read_override_at.empty() && !read_override_all) {
             return v;   // the hot path: nothing to note
         }
@@ -80,12 +80,12 @@ uint32_t BedImpl::mmio_read(uint64_t phys)
 
 void BedImpl::mmio_write(uint64_t phys, uint32_t value)
 {
-    PciFunctionModel *f = fn_of_phys(phys);
-    if (f == nullptr) {
+    PciFunctionModel *f = nullptr;
+    Adapter *a = nullptr;
+    if (!bar_of(phys, f, a)) {
         log.violation("MMIO write at " + hex(phys) + " outside every BAR");
         return;
     }
-    Adapter &a = adapter(f->slot());
     uint64_t off = phys - f->bar_start();
     std::string text;
     uint32_t q = 0, r = 0;
@@ -100,7 +100,7 @@ void BedImpl::mmio_write(uint64_t phys, uint32_t value)
             log.event(EventKind::mmio_write, f->slot(), f->index(), off, value,
                       "DTB4K q" + std::to_string(q) + " " + DtbQueueRegs::name(r));
         }
-        a.np.queues.write(f->index(), q, r, value, "BAR");
+        a->np.queues.write(f->index(), q, r, value, "BAR");
         return;
     } else if (off >= kRegWindowOff && off < kRegWindowOff + 0x1000 * kNpWindowCount) {
         uint64_t w = (off - kRegWindowOff) / 0x1000;
