@@ -611,7 +611,7 @@ void DtbEngine::force_status(uint32_t q, int dir, uint8_t status, uint32_t count
 
 // ---- worker-thread completion -----------------------------------------------------------------
 
-std::thread DtbEngine::set_completion(DtbCompletion mode, std::mutex &mu)
+std::thread DtbEngine::set_completion(DtbCompletion mode, BedMutex &mu)
 {
     bool on = mode == DtbCompletion::worker_thread;
     if (on == worker_on_) {
@@ -642,9 +642,9 @@ std::thread DtbEngine::set_completion(DtbCompletion mode, std::mutex &mu)
 // The worker completes every job that is due, then sleeps until the next one
 // falls due or a kick, a release or the stop wakes it.  It holds the bed
 // mutex except while it sleeps.
-void DtbEngine::worker_main(std::mutex *mu)
+void DtbEngine::worker_main(BedMutex *mu)
 {
-    std::unique_lock<std::mutex> lk(*mu);
+    std::unique_lock<BedMutex> lk(*mu);
     while (!worker_stop_) {
         uint64_t t = real_us();
         run_all(t);

@@ -19,6 +19,7 @@
 #include "np_emu.h"
 #include "np_emu_dma.h"
 #include "np_emu_log.h"
+#include "np_emu_mutex.h"
 #include "np_emu_regs.h"
 #include "np_emu_tables.h"
 
@@ -109,7 +110,7 @@ public:
     // takes for every completion.  Leaving the worker mode hands back the
     // thread, which the caller joins once it has let go of `mu`.
     DtbCompletion completion() const { return worker_on_ ? DtbCompletion::worker_thread : DtbCompletion::virtual_clock; }
-    std::thread set_completion(DtbCompletion mode, std::mutex &mu);
+    std::thread set_completion(DtbCompletion mode, BedMutex &mu);
 
 private:
     struct JobRt {
@@ -135,7 +136,7 @@ private:
         bool pending = false;
     };
     void set_event(uint32_t q);
-    void worker_main(std::mutex *mu);
+    void worker_main(BedMutex *mu);
 
     Log &log_;
     uint16_t slot_;
@@ -164,7 +165,7 @@ private:
     bool worker_on_ = false;
     bool worker_stop_ = false;
     std::thread worker_;
-    std::condition_variable wake_;
+    std::condition_variable_any wake_;
 };
 
 } // namespace np_emu

@@ -29,6 +29,7 @@
 #include "np_emu_dma.h"
 #include "np_emu_firmware.h"
 #include "np_emu_log.h"
+#include "np_emu_mutex.h"
 #include "np_emu_np.h"
 #include "np_emu_pci.h"
 #include "np_emu_regmap.h"
@@ -63,7 +64,7 @@ struct AgentFaultHits {
 };
 
 struct BedImpl {
-    mutable std::mutex mu;   // guards everything below and every component's state
+    mutable BedMutex mu;   // guards everything below and every component's state
     Log log;
     std::map<uint16_t, std::unique_ptr<Adapter>> adapters;
     std::vector<std::unique_ptr<PciFunctionModel>> fns;   // by global index
@@ -108,6 +109,8 @@ struct BedImpl {
     // BAR 0 accesses (np_emu_mmio.cpp)
     uint32_t mmio_read(uint64_t phys);
     void mmio_write(uint64_t phys, uint32_t value);
+    uint32_t mmio_read_noted(uint64_t phys);
+    void mmio_write_noted(uint64_t phys, uint32_t value);
 
     // the sibling transport in front of the firmware (np_emu_agent.cpp)
     int bar_msg_send(uint64_t bar_phys, crvx_pci_bar_msg *in, crvx_msg_recviver_mem *result);

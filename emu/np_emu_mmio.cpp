@@ -27,7 +27,39 @@ bool np_queue_of_addr(uint32_t np_addr, uint32_t *q, uint32_t *r)
     return np_addr >= kNpWindowBase && (np_addr & 3) == 0 && queue_of_bar(off, q, r);
 }
 
+// The hot path: an aligned register of the DTB4K window while nothing is
+// noted (no event log, no read override).  Everything else takes the
+// general path, which decides the same way and notes what it saw.
 uint32_t BedImpl::mmio_read(uint64_t phys)
+{
+    PciFunctionModel *f = nullptr;
+    Adapter *a = nullptr;
+    uint32_t q = 0, r = 0;
+    if (!log.recording() && read_override_at.empty() && !read_override_all && bar_of(phys, f, a)) {
+        uint64_t off = phys - f->bar_start();
+        if ((off & 3) == 0 && queue_of_bar(off, &q, &r)) {
+            return a->np.queues.read(q, r);
+        }
+    }
+    return mmio_read_noted(phys);
+}
+
+void BedImpl::mmio_write(uint64_t phys, uint32_t value)
+{
+    PciFunctionModel *f = nullptr;
+    Adapter *a = nullptr;
+    uint32_t q = 0, r = 0;
+    if (!log.recording() && bar_of(phys, f, a)) {
+        uint64_t off = phys - f->bar_start();
+        if ((off & 3) == 0 && queue_of_bar(off, &q, &r)) {
+            a->np.queues.write(f->index(), q, r, value, "BAR");
+            return;
+        }
+    }
+    mmio_write_noted(phys, value);
+}
+
+uint32_t BedImpl::mmio_read_noted(uint64_t phys)
 {
     PciFunctionModel *f = nullptr;
     Adapter *a = nullptr;
@@ -48,9 +80,6 @@ uint32_t BedImpl::mmio_read(uint64_t phys)
         text = "message window";
     } else if (queue_of_bar(off, &q, &r)) {
         v = a->np.queues.read(q, r);
-        if (!log.recording() && read_override_at.empty() && !read_override_all) {
-            return v;   // the hot path: nothing to note
-        }
         text = "DTB4K q" + std::to_string(q) + " " + DtbQueueRegs::name(r);
     } else if (off >= kRegWindowOff && off < kRegWindowOff + 0x1000 * kNpWindowCount) {
         uint64_t w = (off - kRegWindowOff) / 0x1000;
@@ -78,7 +107,7 @@ uint32_t BedImpl::mmio_read(uint64_t phys)
     return v;
 }
 
-void BedImpl::mmio_write(uint64_t phys, uint32_t value)
+void BedImpl::mmio_write_noted(uint64_t phys, uint32_t value)
 {
     PciFunctionModel *f = nullptr;
     Adapter *a = nullptr;
