@@ -30,7 +30,6 @@ constexpr uint32_t kDownDone = 0x5A5A5A00u;
 constexpr uint32_t kUpDone = 0x55555500u;
 constexpr uint8_t kStatusOk = 0xFF;
 constexpr uint32_t kHdrLen = 16;
-constexpr uint32_t kQueueDepth = 32;
 
 // model status code of a dump whose rows cannot be written (the command
 // codes are np_emu_cmd.cpp's)
@@ -124,37 +123,18 @@ std::string DtbQueueRegs::where(const char *path, uint32_t q, uint32_t r)
     return std::string(path) + " q" + std::to_string(q) + " " + kQueueRegName[r];
 }
 
-bool DtbQueueRegs::write(uint8_t fn, uint32_t q, uint32_t r, uint32_t value, const char *path)
+void DtbQueueRegs::note_write(uint8_t fn, uint32_t q, uint32_t r, uint32_t value, const char *path)
 {
-    switch (r) {
-    case kSpaceLeft:
+    if (r == kSpaceLeft) {
         if (log_.recording()) {
             log_.event(EventKind::note, slot_, fn, q, value,
                        where(path, q, r) + ": read-only, write of " + hex(value) + " ignored");
         }
-        return false;
-    case kAddrH:
-        // bus bits 63..36 of the element: a 64-bit bus address leaves 31..28 clear
-        if ((value & 0xF0000000u) != 0) {
-            log_.violation(where(path, q, r) + " = " + hex(value) + ": bits 31..28 must be 0");
-        }
-        h_latched_[q] = true;
-        break;
-    case kAddrL:
-        l_latched_[q] = true;
-        break;
-    case kLen:
-        // the kick: the register takes the value unless the write is lost
-        if (engine_.kick(fn, q, value, path)) {
-            regs_[q][r] = value;
-        }
-        return true;
-    default:
-        break;
+    } else if (r == kAddrH) {
+        log_.violation(where(path, q, r) + " = " + hex(value) + ": bits 31..28 must be 0");
     }
-    regs_[q][r] = value;
-    return true;
 }
+
 
 void DtbQueueRegs::clear(uint32_t q)
 {

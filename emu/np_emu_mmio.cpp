@@ -5,69 +5,21 @@
 
 namespace np_emu {
 
-namespace {
-
-// BAR offset -> (queue, register) of the DTB4K window; false for the holes
-bool queue_of_bar(uint64_t off, uint32_t *q, uint32_t *r)
-{
-    if (off < kRegWindowOff || off >= kRegWindowOff + 0x1000) {
-        return false;
-    }
-    uint64_t in = off - kRegWindowOff;
-    *q = static_cast<uint32_t>(in / kQueueStride);
-    *r = static_cast<uint32_t>((in % kQueueStride) / 4);
-    return *r < kQueueRegs;
-}
-
-} // namespace
-
 bool np_queue_of_addr(uint32_t np_addr, uint32_t *q, uint32_t *r)
 {
     uint64_t off = static_cast<uint64_t>(np_addr) - kNpWindowBase + kRegWindowOff;
     return np_addr >= kNpWindowBase && (np_addr & 3) == 0 && queue_of_bar(off, q, r);
 }
 
-// The hot path: an aligned register of the DTB4K window while nothing is
-// noted (no event log, no read override).  Everything else takes the
-// general path, which decides the same way and notes what it saw.
-uint32_t BedImpl::mmio_read(uint64_t phys)
-{
-    PciFunctionModel *f = nullptr;
-    Adapter *a = nullptr;
-    uint32_t q = 0, r = 0;
-    if (!log.recording() && read_override_at.empty() && !read_override_all && bar_of(phys, f, a)) {
-        uint64_t off = phys - f->bar_start();
-        if ((off & 3) == 0 && queue_of_bar(off, &q, &r)) {
-            return a->np.queues.read(q, r);
-        }
-    }
-    return mmio_read_noted(phys);
-}
-
-void BedImpl::mmio_write(uint64_t phys, uint32_t value)
-{
-    PciFunctionModel *f = nullptr;
-    Adapter *a = nullptr;
-    uint32_t q = 0, r = 0;
-    if (!log.recording() && bar_of(phys, f, a)) {
-        uint64_t off = phys - f->bar_start();
-        if ((off & 3) == 0 && queue_of_bar(off, &q, &r)) {
-            a->np.queues.write(f->index(), q, r, value, "BAR");
-            return;
-        }
-    }
-    mmio_write_noted(phys, value);
-}
-
 uint32_t BedImpl::mmio_read_noted(uint64_t phys)
 {
     PciFunctionModel *f = nullptr;
     Adapter *a = nullptr;
-    if (!bar_of(phys, f, a)) {
+    uint64_t off = 0;
+    if (!bar_of(phys, f, a, off)) {
         log.violation("MMIO read at " + hex(phys) + " outside every BAR");
         return 0xDADEDADEu;
     }
-    uint64_t off = phys - f->bar_start();
     uint32_t v = 0xDADEDADEu;
     std::string text;
     uint32_t q = 0, r = 0;
@@ -111,11 +63,11 @@ void BedImpl::mmio_write_noted(uint64_t phys, uint32_t value)
 {
     PciFunctionModel *f = nullptr;
     Adapter *a = nullptr;
-    if (!bar_of(phys, f, a)) {
+    uint64_t off = 0;
+    if (!bar_of(phys, f, a, off)) {
         log.violation("MMIO write at " + hex(phys) + " outside every BAR");
         return;
     }
-    uint64_t off = phys - f->bar_start();
     std::string text;
     uint32_t q = 0, r = 0;
     if ((off & 3) != 0) {

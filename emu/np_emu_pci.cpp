@@ -241,6 +241,7 @@ void PciFunction::set_bar_zero()
 {
     std::lock_guard<BedMutex> lk(bed_->mu);
     st_->set_bar_zero();
+    bed_->forget_bar();
 }
 
 void PciFunction::fail_next_ioremap()
