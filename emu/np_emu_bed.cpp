@@ -17,7 +17,7 @@ BedImpl *ctx_bed(void *ctx) { return static_cast<BedImpl *>(ctx); }
 int hook_cfg_read(void *ctx, vxp_pci_dev_t *dev, int where, int size, uint32_t *val)
 {
     BedImpl *b = ctx_bed(ctx);
-    std::lock_guard<std::mutex> lk(b->mu);
+    std::lock_guard<BedMutex> lk(b->mu);
     PciFunctionModel *f = b->fn_of_dev(dev);
     if (f == nullptr) {
         b->log.violation("config read on an unknown PCI device");
@@ -30,7 +30,7 @@ int hook_cfg_read(void *ctx, vxp_pci_dev_t *dev, int where, int size, uint32_t *
 uint64_t hook_res_start(void *ctx, vxp_pci_dev_t *dev, int bar)
 {
     BedImpl *b = ctx_bed(ctx);
-    std::lock_guard<std::mutex> lk(b->mu);
+    std::lock_guard<BedMutex> lk(b->mu);
     PciFunctionModel *f = b->fn_of_dev(dev);
     if (f == nullptr) {
         b->log.violation("resource query on an unknown PCI device");
@@ -42,7 +42,7 @@ uint64_t hook_res_start(void *ctx, vxp_pci_dev_t *dev, int bar)
 uint64_t hook_res_end(void *ctx, vxp_pci_dev_t *dev, int bar)
 {
     BedImpl *b = ctx_bed(ctx);
-    std::lock_guard<std::mutex> lk(b->mu);
+    std::lock_guard<BedMutex> lk(b->mu);
     PciFunctionModel *f = b->fn_of_dev(dev);
     if (f == nullptr) {
         b->log.violation("resource query on an unknown PCI device");
@@ -54,7 +54,7 @@ uint64_t hook_res_end(void *ctx, vxp_pci_dev_t *dev, int bar)
 const char *hook_name(void *ctx, vxp_pci_dev_t *dev)
 {
     BedImpl *b = ctx_bed(ctx);
-    std::lock_guard<std::mutex> lk(b->mu);
+    std::lock_guard<BedMutex> lk(b->mu);
     PciFunctionModel *f = b->fn_of_dev(dev);
     return f != nullptr ? f->name().c_str() : nullptr;
 }
@@ -62,7 +62,7 @@ const char *hook_name(void *ctx, vxp_pci_dev_t *dev)
 int hook_ioremap_check(void *ctx, uint64_t phys, uint64_t size)
 {
     BedImpl *b = ctx_bed(ctx);
-    std::lock_guard<std::mutex> lk(b->mu);
+    std::lock_guard<BedMutex> lk(b->mu);
     PciFunctionModel *f = b->fn_of_phys(phys);
     if (f == nullptr) {
         b->log.violation("ioremap of " + hex(phys) + " outside every BAR");
@@ -74,7 +74,7 @@ int hook_ioremap_check(void *ctx, uint64_t phys, uint64_t size)
 void hook_iounmap(void *ctx, uint64_t phys, uint64_t size)
 {
     BedImpl *b = ctx_bed(ctx);
-    std::lock_guard<std::mutex> lk(b->mu);
+    std::lock_guard<BedMutex> lk(b->mu);
     PciFunctionModel *f = b->fn_of_phys(phys);
     if (f == nullptr || !f->unmap(phys, size)) {
         b->log.violation("iounmap of " + hex(phys) + " that is not mapped");
@@ -84,21 +84,21 @@ void hook_iounmap(void *ctx, uint64_t phys, uint64_t size)
 uint32_t hook_read32(void *ctx, uint64_t phys)
 {
     BedImpl *b = ctx_bed(ctx);
-    std::lock_guard<std::mutex> lk(b->mu);
+    std::lock_guard<BedMutex> lk(b->mu);
     return b->mmio_read(phys);
 }
 
 void hook_write32(void *ctx, uint64_t phys, uint32_t value)
 {
     BedImpl *b = ctx_bed(ctx);
-    std::lock_guard<std::mutex> lk(b->mu);
+    std::lock_guard<BedMutex> lk(b->mu);
     b->mmio_write(phys, value);
 }
 
 void hook_stray(void *ctx, const volatile void *addr, int is_write)
 {
     BedImpl *b = ctx_bed(ctx);
-    std::lock_guard<std::mutex> lk(b->mu);
+    std::lock_guard<BedMutex> lk(b->mu);
     uint64_t a = reinterpret_cast<uintptr_t>(addr);
     if (is_write == 2) {
         b->log.violation("iounmap of an unknown or already unmapped cookie " + hex(a));
@@ -111,14 +111,14 @@ void hook_stray(void *ctx, const volatile void *addr, int is_write)
 int hook_bar_msg(void *ctx, uint64_t bar_phys, crvx_pci_bar_msg *in, crvx_msg_recviver_mem *result)
 {
     BedImpl *b = ctx_bed(ctx);
-    std::lock_guard<std::mutex> lk(b->mu);
+    std::lock_guard<BedMutex> lk(b->mu);
     return b->bar_msg_send(bar_phys, in, result);
 }
 
 void *hook_dma_alloc(void *ctx, vxp_pci_dev_t *dev, size_t size, uint64_t *bus)
 {
     BedImpl *b = ctx_bed(ctx);
-    std::lock_guard<std::mutex> lk(b->mu);
+    std::lock_guard<BedMutex> lk(b->mu);
     PciFunctionModel *f = b->fn_of_dev(dev);
     if (f == nullptr) {
         b->log.violation("dma_alloc_coherent on an unknown PCI device");
@@ -130,7 +130,7 @@ void *hook_dma_alloc(void *ctx, vxp_pci_dev_t *dev, size_t size, uint64_t *bus)
 void hook_dma_free(void *ctx, vxp_pci_dev_t *dev, size_t size, void *cpu, uint64_t bus)
 {
     BedImpl *b = ctx_bed(ctx);
-    std::lock_guard<std::mutex> lk(b->mu);
+    std::lock_guard<BedMutex> lk(b->mu);
     PciFunctionModel *f = b->fn_of_dev(dev);
     if (f == nullptr) {
         b->log.violation("dma_free_coherent on an unknown PCI device (bus " + hex(bus) + ")");
@@ -143,7 +143,7 @@ void hook_dma_free(void *ctx, vxp_pci_dev_t *dev, size_t size, void *cpu, uint64
 void hook_on_time(void *ctx, uint64_t now_us)
 {
     BedImpl *b = ctx_bed(ctx);
-    std::lock_guard<std::mutex> lk(b->mu);
+    std::lock_guard<BedMutex> lk(b->mu);
     b->dtb_run(now_us);
 }
 
@@ -295,7 +295,7 @@ Bed::~Bed()
     // the DTB worker threads first: nothing completes behind the teardown
     std::vector<std::thread> workers;
     {
-        std::lock_guard<std::mutex> lk(impl_->mu);
+        std::lock_guard<BedMutex> lk(impl_->mu);
         for (auto &ea : impl_->adapters) {
             workers.push_back(ea.second->np.dtb.set_completion(DtbCompletion::virtual_clock, impl_->mu));
         }
@@ -307,7 +307,7 @@ Bed::~Bed()
     }
     size_t before = 0;
     {
-        std::lock_guard<std::mutex> lk(impl_->mu);
+        std::lock_guard<BedMutex> lk(impl_->mu);
         before = impl_->log.violations().size();
     }
     std::vector<std::string> all = teardown_check();
@@ -321,7 +321,7 @@ Bed::~Bed()
 
 PciFunction &Bed::add_function(uint16_t slot, const FunctionOptions &opt)
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     BedImpl &b = *impl_;
     if (slot > 63) {
         throw std::out_of_range("np_emu::Bed::add_function: slot above 63");
@@ -337,14 +337,14 @@ PciFunction &Bed::add_function(uint16_t slot, const FunctionOptions &opt)
 
 PciFunction *Bed::function_of(vxp_pci_dev_t *dev)
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     PciFunctionModel *f = impl_->fn_of_dev(dev);
     return f != nullptr ? f->handle.get() : nullptr;
 }
 
 PciFunction *Bed::function(uint16_t slot, uint8_t index)
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     const Adapter *a = impl_->find_adapter(slot);
     if (a == nullptr || index >= a->fns.size()) {
         return nullptr;
@@ -354,68 +354,68 @@ PciFunction *Bed::function(uint16_t slot, uint8_t index)
 
 std::vector<AgentMessage> Bed::agent_messages() const
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     return impl_->log.messages();
 }
 
 void Bed::clear_agent_messages()
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     impl_->log.clear_messages();
 }
 
 std::vector<Event> Bed::events() const
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     return impl_->log.events();
 }
 
 void Bed::clear_events()
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     impl_->log.clear_events();
 }
 
 void Bed::set_recording(bool on)
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     impl_->log.set_recording(on);
 }
 
 bool Bed::recording() const
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     return impl_->log.recording();
 }
 
 std::vector<std::string> Bed::violations() const
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     return impl_->log.violations();
 }
 
 void Bed::clear_violations()
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     impl_->log.clear_violations();
 }
 
 std::vector<std::string> Bed::teardown_check()
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     impl_->teardown_check();
     return impl_->log.violations();
 }
 
 void Bed::add_agent_fault(const AgentFault &f)
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     impl_->faults.push_back(FaultRule{f, 0, 0});
 }
 
 void Bed::clear_faults()
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     impl_->faults.clear();
     impl_->read_override_all = false;
     impl_->read_override_at.clear();
@@ -423,20 +423,20 @@ void Bed::clear_faults()
 
 void Bed::set_mmio_read_override(bool on, uint32_t value)
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     impl_->read_override_all = on;
     impl_->read_override_value = value;
 }
 
 void Bed::set_mmio_read_override_at(uint64_t bar_off, uint32_t value)
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     impl_->read_override_at[bar_off] = value;
 }
 
 void Bed::clear_mmio_read_overrides()
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     impl_->read_override_all = false;
     impl_->read_override_at.clear();
 }

@@ -13,7 +13,7 @@ namespace {
 template <typename T, typename F>
 T with_adapter(const BedImpl &b, uint16_t slot, T absent, F get)
 {
-    std::lock_guard<std::mutex> lk(b.mu);
+    std::lock_guard<BedMutex> lk(b.mu);
     const Adapter *a = b.find_adapter(slot);
     return a == nullptr ? absent : get(*a);
 }
@@ -22,7 +22,7 @@ T with_adapter(const BedImpl &b, uint16_t slot, T absent, F get)
 template <typename F>
 auto on_adapter(BedImpl &b, uint16_t slot, F f)
 {
-    std::lock_guard<std::mutex> lk(b.mu);
+    std::lock_guard<BedMutex> lk(b.mu);
     return f(b.adapter(slot));
 }
 
@@ -294,7 +294,7 @@ std::vector<uint8_t> Bed::dma_peek(uint16_t slot, uint64_t bus, size_t len) cons
 
 bool Bed::dma_poke(uint16_t slot, uint64_t bus, const std::vector<uint8_t> &bytes)
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     const Adapter *a = impl_->find_adapter(slot);
     uint8_t *host = a != nullptr ? a->dma.host(bus, bytes.size()) : nullptr;
     if (host == nullptr) {
@@ -343,7 +343,7 @@ std::vector<DtbJob> Bed::dtb_jobs(uint16_t slot) const
 
 void Bed::clear_dtb_jobs(uint16_t slot)
 {
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     auto it = impl_->adapters.find(slot);
     if (it != impl_->adapters.end()) {
         it->second->np.dtb.clear_jobs();
@@ -380,7 +380,7 @@ void Bed::set_dtb_completion(uint16_t slot, DtbCompletion mode)
 {
     std::thread stopped;
     {
-        std::lock_guard<std::mutex> lk(impl_->mu);
+        std::lock_guard<BedMutex> lk(impl_->mu);
         stopped = impl_->adapter(slot).np.dtb.set_completion(mode, impl_->mu);
         impl_->clock_follow_workers();
     }

@@ -40,12 +40,7 @@ constexpr Field kDstL{31, 32};
 // The command as one 128-bit number: a field is a shift and a mask.
 class Cmd {
 public:
-    explicit Cmd(const uint8_t *b)
-    {
-        for (uint32_t i = 0; i < kCmdBytes; i++) {
-            v_ = v_ << 8 | b[i];
-        }
-    }
+    explicit Cmd(const uint8_t *b) : v_(static_cast<U128>(be64(b)) << 64 | be64(b + 8)) {}
 
     uint32_t get(Field f) const { return static_cast<uint32_t>((v_ >> lsb(f)) & ones(f.len)); }
 
@@ -66,7 +61,7 @@ private:
     static uint32_t lsb(Field f) { return f.msb + 1 - f.len; }
     static U128 ones(uint32_t len) { return (static_cast<U128>(1) << len) - 1; }
 
-    U128 v_ = 0;
+    U128 v_;
 };
 
 void put_be32(uint8_t *p, uint32_t v)
@@ -100,19 +95,21 @@ public:
 
     DownResult refuse(uint8_t status, const std::string &why)
     {
-        r_.status = status;
-        r_.line = head_() + why;
-        return std::move(r_);
+        DownResult r;
+        r.status = status;
+        r.line = head_() + why;
+        return r;
     }
     // executed; `detail` (what was written) only when described
     template <class Detail>
     DownResult done(uint32_t data, Detail detail)
     {
-        r_.data = data;
+        DownResult r;
+        r.data = data;
         if (describe_) {
-            r_.line = head_() + detail();
+            r.line = head_() + detail();
         }
-        return std::move(r_);
+        return r;
     }
     DownResult done(uint32_t data)
     {
@@ -122,7 +119,6 @@ public:
 private:
     bool describe_;
     Head head_;
-    DownResult r_;
 };
 
 // ---- table writes ------------------------------------------------------------------------
@@ -423,6 +419,27 @@ uint8_t etcam_dump(TableMemories &t, const Cmd &c, std::vector<uint8_t> &rows, s
 
 } // namespace
 
+namespace {
+
+// one command of a down block, by kind; `avail` data bytes follow it
+DownResult down_command(TableMemories &t, const Cmd &c, const uint8_t *data, uint32_t avail, bool describe)
+{
+    switch (c.get(kTypeMode)) {
+    case 0: return eram_write(t, c, data, avail, describe);
+    case 1: return ddr_write(t, c, data, avail, describe);
+    case 2: return zcam_write(t, c, data, avail, describe);
+    case 3: return etcam_write(t, c, data, avail, describe);
+    default: {
+        DownResult r;
+        r.status = kStKind;
+        r.line = "unknown command kind " + dec(c.get(kTypeMode));
+        return r;
+    }
+    }
+}
+
+} // namespace
+
 uint8_t dtb_down_exec(TableMemories &t, const uint8_t *blk, uint32_t len, std::vector<std::string> &lines,
                       bool all_lines)
 {
@@ -438,19 +455,7 @@ uint8_t dtb_down_exec(TableMemories &t, const uint8_t *blk, uint32_t len, std::v
             lines.push_back(at() + "valid bit clear");
             return kStValid;
         }
-        const uint8_t *data = blk + off + kCmdBytes;
-        uint32_t avail = len - off - kCmdBytes;
-        DownResult r;
-        switch (c.get(kTypeMode)) {
-        case 0: r = eram_write(t, c, data, avail, all_lines); break;
-        case 1: r = ddr_write(t, c, data, avail, all_lines); break;
-        case 2: r = zcam_write(t, c, data, avail, all_lines); break;
-        case 3: r = etcam_write(t, c, data, avail, all_lines); break;
-        default:
-            r.status = kStKind;
-            r.line = "unknown command kind " + dec(c.get(kTypeMode));
-            break;
-        }
+        DownResult r = down_command(t, c, blk + off + kCmdBytes, len - off - kCmdBytes, all_lines);
         if (r.status != kOk) {
             lines.push_back(at() + r.line);
             return r.status;

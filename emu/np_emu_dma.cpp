@@ -49,17 +49,33 @@ DmaSpace::~DmaSpace()
     }
 }
 
+namespace {
+
+// [bus, bus + len) inside region [start, start + size)
+bool holds(uint64_t start, uint64_t size, uint64_t bus, size_t len)
+{
+    return bus - start <= size && len <= size - (bus - start);
+}
+
+} // namespace
+
+// Regions never overlap, so a region that holds the range is the one the
+// map search would find.
 DmaSpace::Region *DmaSpace::find(uint64_t bus, size_t len) const
 {
+    if (last_ != nullptr && holds(last_->bus, last_->size, bus, len)) {
+        return const_cast<Region *>(last_);
+    }
     auto it = regions_.upper_bound(bus);
     if (it == regions_.begin()) {
         return nullptr;
     }
     --it;
     const Region &r = it->second;
-    if (bus - r.bus > r.size || len > r.size - (bus - r.bus)) {
+    if (!holds(r.bus, r.size, bus, len)) {
         return nullptr;
     }
+    last_ = &r;
     return const_cast<Region *>(&r);
 }
 
@@ -113,6 +129,9 @@ void DmaSpace::free(const PciFunctionModel &fn, size_t size, void *cpu, uint64_t
         log_.violation(what + ": allocated on another function (index " + std::to_string(r.fn) + ")");
     }
     std::free(r.host);
+    if (last_ == &r) {
+        last_ = nullptr;
+    }
     regions_.erase(it);
     log_.event(EventKind::dma_free, fn.slot(), fn.index(), bus, static_cast<uint32_t>(size), what);
 }
@@ -124,9 +143,21 @@ uint8_t *DmaSpace::host(uint64_t bus, size_t len) const
 }
 
 // One engine access: the region, or a fault (injected or real), which is a
-// violation and a response error of the channel.  The line naming the
-// access is built for a violation, or for the event log while it records.
+// violation and a response error of the channel.  With no fault armed and
+// the event log off, an access inside live memory has nothing to note.
 uint8_t *DmaSpace::access(DtbChannel ch, uint64_t bus, size_t len, bool write)
+{
+    if (access_faults_.empty() && !log_.recording()) {
+        if (uint8_t *p = host(bus, len)) {
+            return p;
+        }
+    }
+    return access_noted(ch, bus, len, write);
+}
+
+// The line naming the access is built for a violation, or for the event
+// log while it records.
+uint8_t *DmaSpace::access_noted(DtbChannel ch, uint64_t bus, size_t len, bool write)
 {
     auto what = [&] {
         return std::string(write ? "DMA write" : "DMA read") + " of " + std::to_string(len) + " bytes at bus " +

@@ -54,12 +54,16 @@ private:
     };
     Region *find(uint64_t bus, size_t len) const;
     uint8_t *access(DtbChannel ch, uint64_t bus, size_t len, bool write);
+    uint8_t *access_noted(DtbChannel ch, uint64_t bus, size_t len, bool write);
 
     Log &log_;
     uint16_t slot_;
     std::function<void(DtbChannel)> fault_;
     uint64_t next_ = 0;
     std::map<uint64_t, Region> regions_;     // by bus address
+    // The region the last lookup found: a DTB job reaches one block up to
+    // three times.  Map nodes stay put until erased, and a free forgets it.
+    mutable const Region *last_ = nullptr;
     uint32_t fail_nth_ = 0;                  // 0: off
     uint64_t fail_size_ = 0;                 // 0: any size
     std::map<int, uint32_t> access_faults_;  // channel (-1 any) -> accesses left to fail

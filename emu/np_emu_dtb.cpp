@@ -30,7 +30,6 @@ constexpr uint32_t kDownDone = 0x5A5A5A00u;
 constexpr uint32_t kUpDone = 0x55555500u;
 constexpr uint8_t kStatusOk = 0xFF;
 constexpr uint32_t kHdrLen = 16;
-constexpr uint32_t kQueueDepth = 32;
 
 // model status code of a dump whose rows cannot be written (the command
 // codes are np_emu_cmd.cpp's)
@@ -119,37 +118,23 @@ uint32_t DtbQueueRegs::read(uint32_t q, uint32_t r) const
     return regs_[q][r];
 }
 
-bool DtbQueueRegs::write(uint8_t fn, uint32_t q, uint32_t r, uint32_t value, const char *path)
+std::string DtbQueueRegs::where(const char *path, uint32_t q, uint32_t r)
 {
-    auto where = [&] { return std::string(path) + " q" + std::to_string(q) + " " + kQueueRegName[r]; };
-    switch (r) {
-    case kSpaceLeft:
-        if (log_.recording()) {
-            log_.event(EventKind::note, slot_, fn, q, value, where() + ": read-only, write of " + hex(value) + " ignored");
-        }
-        return false;
-    case kAddrH:
-        // bus bits 63..36 of the element: a 64-bit bus address leaves 31..28 clear
-        if ((value & 0xF0000000u) != 0) {
-            log_.violation(where() + " = " + hex(value) + ": bits 31..28 must be 0");
-        }
-        h_latched_[q] = true;
-        break;
-    case kAddrL:
-        l_latched_[q] = true;
-        break;
-    case kLen:
-        // the kick: the register takes the value unless the write is lost
-        if (engine_.kick(fn, q, value, path)) {
-            regs_[q][r] = value;
-        }
-        return true;
-    default:
-        break;
-    }
-    regs_[q][r] = value;
-    return true;
+    return std::string(path) + " q" + std::to_string(q) + " " + kQueueRegName[r];
 }
+
+void DtbQueueRegs::note_write(uint8_t fn, uint32_t q, uint32_t r, uint32_t value, const char *path)
+{
+    if (r == kSpaceLeft) {
+        if (log_.recording()) {
+            log_.event(EventKind::note, slot_, fn, q, value,
+                       where(path, q, r) + ": read-only, write of " + hex(value) + " ignored");
+        }
+    } else if (r == kAddrH) {
+        log_.violation(where(path, q, r) + " = " + hex(value) + ": bits 31..28 must be 0");
+    }
+}
+
 
 void DtbQueueRegs::clear(uint32_t q)
 {
@@ -443,10 +428,15 @@ uint64_t DtbEngine::next_due() const
     return next;
 }
 
+std::string DtbEngine::kick_name(uint32_t q, uint32_t value) const
+{
+    return "DTB slot " + std::to_string(slot_) + " queue " + std::to_string(q) + " kick " + hex(value);
+}
+
 bool DtbEngine::kick(uint8_t fn, uint32_t q, uint32_t value, const char *path)
 {
     bool rec = log_.recording();
-    auto where = [&] { return std::string(path) + " q" + std::to_string(q) + " kick " + hex(value); };
+    auto where = [path, q, value] { return std::string(path) + " q" + std::to_string(q) + " kick " + hex(value); };
     if (drop_kicks_[q] > 0) {
         drop_kicks_[q]--;
         if (rec) {
@@ -466,7 +456,7 @@ bool DtbEngine::kick(uint8_t fn, uint32_t q, uint32_t value, const char *path)
         (void)queues_.take_address(q);
         return true;
     }
-    auto who = [&] { return "DTB slot " + std::to_string(slot_) + " queue " + std::to_string(q) + " kick " + hex(value); };
+    auto who = [this, q, value] { return kick_name(q, value); };
     if (!queues_.take_address(q)) {
         log_.violation(who() + ": stale address, 817 and 818 not both written since the last kick");
     }
@@ -482,7 +472,8 @@ bool DtbEngine::kick(uint8_t fn, uint32_t q, uint32_t value, const char *path)
         return true;
     }
 
-    DtbJob j;
+    // the record is built where it is kept
+    DtbJob &j = jobs_.emplace_back();
     j.queue = q;
     j.up = (value & kLenCmdType) != 0;
     j.int_en = (value & kLenIntEn) != 0;
@@ -537,7 +528,6 @@ bool DtbEngine::kick(uint8_t fn, uint32_t q, uint32_t value, const char *path)
                        hex(j.element));
     }
     bool dropped = j.state == DtbJob::State::dropped;
-    jobs_.push_back(std::move(j));
     rt_.push_back(rt);
     if (!dropped) {
         fifo_[q].push_back(jobs_.size() - 1);
@@ -601,7 +591,7 @@ void DtbEngine::force_status(uint32_t q, int dir, uint8_t status, uint32_t count
 
 // ---- worker-thread completion -----------------------------------------------------------------
 
-std::thread DtbEngine::set_completion(DtbCompletion mode, std::mutex &mu)
+std::thread DtbEngine::set_completion(DtbCompletion mode, BedMutex &mu)
 {
     bool on = mode == DtbCompletion::worker_thread;
     if (on == worker_on_) {
@@ -632,9 +622,9 @@ std::thread DtbEngine::set_completion(DtbCompletion mode, std::mutex &mu)
 // The worker completes every job that is due, then sleeps until the next one
 // falls due or a kick, a release or the stop wakes it.  It holds the bed
 // mutex except while it sleeps.
-void DtbEngine::worker_main(std::mutex *mu)
+void DtbEngine::worker_main(BedMutex *mu)
 {
-    std::unique_lock<std::mutex> lk(*mu);
+    std::unique_lock<BedMutex> lk(*mu);
     while (!worker_stop_) {
         uint64_t t = real_us();
         run_all(t);

@@ -19,6 +19,7 @@
 #include "np_emu.h"
 #include "np_emu_dma.h"
 #include "np_emu_log.h"
+#include "np_emu_mutex.h"
 #include "np_emu_regs.h"
 #include "np_emu_tables.h"
 
@@ -35,6 +36,52 @@ constexpr uint32_t kQueueEnBit = 1u << 30;
 enum QueueReg : uint32_t { kAddrH = 0, kAddrL = 1, kLen = 2, kSpaceLeft = 3, kEpidFunc = 4, kQueueRegs = 5 };
 
 class DtbEngine;
+
+// The jobs a queue holds, oldest first, as indexes into the engine's job
+// list.  A kick that finds kQueueDepth jobs is dropped, so the ring never
+// overflows.
+constexpr uint32_t kQueueDepth = 32;
+
+class JobFifo {
+public:
+    class const_iterator {
+    public:
+        const_iterator(const JobFifo *f, uint32_t i) : f_(f), i_(i) {}
+        size_t operator*() const { return (*f_)[i_]; }
+        const_iterator &operator++()
+        {
+            i_++;
+            return *this;
+        }
+        bool operator!=(const const_iterator &o) const { return i_ != o.i_; }
+
+    private:
+        const JobFifo *f_;
+        uint32_t i_;
+    };
+
+    bool empty() const { return n_ == 0; }
+    uint32_t size() const { return n_; }
+    size_t front() const { return at_[head_]; }
+    size_t operator[](uint32_t i) const { return at_[(head_ + i) % kQueueDepth]; }
+    void pop_front()
+    {
+        head_ = (head_ + 1) % kQueueDepth;
+        n_--;
+    }
+    void push_back(size_t idx)
+    {
+        at_[(head_ + n_) % kQueueDepth] = idx;
+        n_++;
+    }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, n_}; }
+
+private:
+    std::array<size_t, kQueueDepth> at_{};
+    uint32_t head_ = 0;
+    uint32_t n_ = 0;
+};
 
 // The per-queue register file.  The BAR window and REG messages reach the
 // same registers with the same semantics; a write of 819 kicks.
@@ -58,6 +105,10 @@ public:
     bool take_address(uint32_t q);
 
 private:
+    static std::string where(const char *path, uint32_t q, uint32_t r);   // names a register in a line
+    // what a write of a read-only register or a bad address half leaves behind
+    void note_write(uint8_t fn, uint32_t q, uint32_t r, uint32_t value, const char *path);
+
     Log &log_;
     uint16_t slot_;
     DtbEngine &engine_;
@@ -96,7 +147,7 @@ public:
     void set_queue_timing(uint32_t q, int dir, const DtbTiming &t);
     void push_timing(uint32_t q, int dir, const DtbTiming &t);
     void release(uint32_t q, uint32_t n);
-    uint32_t pending(uint32_t q) const { return static_cast<uint32_t>(fifo_[q].size()); }
+    uint32_t pending(uint32_t q) const { return fifo_[q].size(); }
     const std::vector<DtbJob> &jobs() const { return jobs_; }
     void clear_jobs();
     void force_status(uint32_t q, int dir, uint8_t status, uint32_t count);
@@ -107,7 +158,7 @@ public:
     // takes for every completion.  Leaving the worker mode hands back the
     // thread, which the caller joins once it has let go of `mu`.
     DtbCompletion completion() const { return worker_on_ ? DtbCompletion::worker_thread : DtbCompletion::virtual_clock; }
-    std::thread set_completion(DtbCompletion mode, std::mutex &mu);
+    std::thread set_completion(DtbCompletion mode, BedMutex &mu);
 
 private:
     struct JobRt {
@@ -116,6 +167,7 @@ private:
     };
 
     uint64_t now() const;   // virtual clock, or real time under the worker
+    std::string kick_name(uint32_t q, uint32_t value) const;   // names a kick in a line
     uint32_t pending_dir(bool up) const;
     DtbTiming timing_for(uint32_t q, bool up);
     void run_job(size_t idx, uint64_t done_us);
@@ -132,7 +184,7 @@ private:
         bool pending = false;
     };
     void set_event(uint32_t q);
-    void worker_main(std::mutex *mu);
+    void worker_main(BedMutex *mu);
 
     Log &log_;
     uint16_t slot_;
@@ -144,7 +196,7 @@ private:
     DtbTiming def_{};
     std::map<std::pair<uint32_t, int>, DtbTiming> queue_timing_;
     std::map<std::pair<uint32_t, int>, std::deque<DtbTiming>> next_timing_;
-    std::array<std::deque<size_t>, kDtbQueues> fifo_;    // indexes into jobs_
+    std::array<JobFifo, kDtbQueues> fifo_;
     size_t queued_ = 0;                                  // jobs in all FIFOs
     std::vector<DtbJob> jobs_;
     std::vector<JobRt> rt_;
@@ -161,7 +213,37 @@ private:
     bool worker_on_ = false;
     bool worker_stop_ = false;
     std::thread worker_;
-    std::condition_variable wake_;
+    std::condition_variable_any wake_;
 };
+
+// in line: every BAR write of a queue register comes here
+inline bool DtbQueueRegs::write(uint8_t fn, uint32_t q, uint32_t r, uint32_t value, const char *path)
+{
+    switch (r) {
+    case kSpaceLeft:
+        note_write(fn, q, r, value, path);
+        return false;
+    case kAddrH:
+        // bus bits 63..36 of the element: a 64-bit bus address leaves 31..28 clear
+        if ((value & 0xF0000000u) != 0) {
+            note_write(fn, q, r, value, path);
+        }
+        h_latched_[q] = true;
+        break;
+    case kAddrL:
+        l_latched_[q] = true;
+        break;
+    case kLen:
+        // the kick: the register takes the value unless the write is lost
+        if (engine_.kick(fn, q, value, path)) {
+            regs_[q][r] = value;
+        }
+        return true;
+    default:
+        break;
+    }
+    regs_[q][r] = value;
+    return true;
+}
 
 } // namespace np_emu

@@ -29,12 +29,25 @@
 #include "np_emu_dma.h"
 #include "np_emu_firmware.h"
 #include "np_emu_log.h"
+#include "np_emu_mutex.h"
 #include "np_emu_np.h"
 #include "np_emu_pci.h"
 #include "np_emu_regmap.h"
 #include "np_emu_util.h"
 
 namespace np_emu {
+
+// BAR offset -> (queue, register) of the DTB4K window; false for the holes
+inline bool queue_of_bar(uint64_t off, uint32_t *q, uint32_t *r)
+{
+    if (off < kRegWindowOff || off >= kRegWindowOff + 0x1000) {
+        return false;
+    }
+    uint64_t in = off - kRegWindowOff;
+    *q = static_cast<uint32_t>(in / kQueueStride);
+    *r = static_cast<uint32_t>((in % kQueueStride) / 4);
+    return *r < kQueueRegs;
+}
 
 // (queue, register) of an NP address in the DTB4K window; false elsewhere
 bool np_queue_of_addr(uint32_t np_addr, uint32_t *q, uint32_t *r);
@@ -63,7 +76,7 @@ struct AgentFaultHits {
 };
 
 struct BedImpl {
-    mutable std::mutex mu;   // guards everything below and every component's state
+    mutable BedMutex mu;   // guards everything below and every component's state
     Log log;
     std::map<uint16_t, std::unique_ptr<Adapter>> adapters;
     std::vector<std::unique_ptr<PciFunctionModel>> fns;   // by global index
@@ -77,6 +90,12 @@ struct BedImpl {
     // function that owns the address is the one the scan would find.
     mutable PciFunctionModel *last_fn = nullptr;
     Adapter *last_adapter = nullptr;
+    // The same for BAR accesses, with the function's adapter and BAR
+    // start: every MMIO access needs them, and consecutive ones almost
+    // always hit one BAR.  A BAR that moves (set_bar_zero) drops the hit.
+    PciFunctionModel *bar_fn = nullptr;
+    Adapter *bar_adapter = nullptr;
+    uint64_t bar_base = 0;
 
     // all below: caller holds mu
     Adapter &adapter(uint16_t slot);
@@ -86,9 +105,30 @@ struct BedImpl {
     PciFunction *make_handle(PciFunctionModel *st);
     void teardown_check();
 
-    // BAR 0 accesses (np_emu_mmio.cpp)
+    // the function whose BAR 0 holds phys, its adapter and the offset in
+    // the BAR; false outside every BAR
+    bool bar_of(uint64_t phys, PciFunctionModel *&f, Adapter *&a, uint64_t &off)
+    {
+        if (bar_fn == nullptr || phys - bar_base >= kBarLen) {
+            bar_fn = fn_of_phys(phys);
+            if (bar_fn == nullptr) {
+                return false;
+            }
+            bar_adapter = &adapter(bar_fn->slot());
+            bar_base = bar_fn->bar_start();
+        }
+        f = bar_fn;
+        a = bar_adapter;
+        off = phys - bar_base;
+        return true;
+    }
+    void forget_bar() { bar_fn = nullptr; }
+
+    // BAR 0 accesses (below, and np_emu_mmio.cpp)
     uint32_t mmio_read(uint64_t phys);
     void mmio_write(uint64_t phys, uint32_t value);
+    uint32_t mmio_read_noted(uint64_t phys);
+    void mmio_write_noted(uint64_t phys, uint32_t value);
 
     // the sibling transport in front of the firmware (np_emu_agent.cpp)
     int bar_msg_send(uint64_t bar_phys, crvx_pci_bar_msg *in, crvx_msg_recviver_mem *result);
@@ -99,5 +139,39 @@ struct BedImpl {
     // the platform clock is real while some adapter's DTB worker runs
     void clock_follow_workers();
 };
+
+// ---- BAR 0 accesses: the quiet path (the noted one is np_emu_mmio.cpp's) ----
+
+// The hot path: an aligned register of the DTB4K window while nothing is
+// noted (no event log, no read override).  Everything else takes the
+// general path, which decides the same way and notes what it saw.
+inline uint32_t BedImpl::mmio_read(uint64_t phys)
+{
+    PciFunctionModel *f = nullptr;
+    Adapter *a = nullptr;
+    uint64_t off = 0;
+    uint32_t q = 0, r = 0;
+    if (!log.recording() && read_override_at.empty() && !read_override_all && bar_of(phys, f, a, off)) {
+        if ((off & 3) == 0 && queue_of_bar(off, &q, &r)) {
+            return a->np.queues.read(q, r);
+        }
+    }
+    return mmio_read_noted(phys);
+}
+
+inline void BedImpl::mmio_write(uint64_t phys, uint32_t value)
+{
+    PciFunctionModel *f = nullptr;
+    Adapter *a = nullptr;
+    uint64_t off = 0;
+    uint32_t q = 0, r = 0;
+    if (!log.recording() && bar_of(phys, f, a, off)) {
+        if ((off & 3) == 0 && queue_of_bar(off, &q, &r)) {
+            a->np.queues.write(f->index(), q, r, value, "BAR");
+            return;
+        }
+    }
+    mmio_write_noted(phys, value);
+}
 
 } // namespace np_emu

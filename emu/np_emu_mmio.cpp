@@ -5,37 +5,21 @@
 
 namespace np_emu {
 
-namespace {
-
-// BAR offset -> (queue, register) of the DTB4K window; false for the holes
-bool queue_of_bar(uint64_t off, uint32_t *q, uint32_t *r)
-{
-    if (off < kRegWindowOff || off >= kRegWindowOff + 0x1000) {
-        return false;
-    }
-    uint64_t in = off - kRegWindowOff;
-    *q = static_cast<uint32_t>(in / kQueueStride);
-    *r = static_cast<uint32_t>((in % kQueueStride) / 4);
-    return *r < kQueueRegs;
-}
-
-} // namespace
-
 bool np_queue_of_addr(uint32_t np_addr, uint32_t *q, uint32_t *r)
 {
     uint64_t off = static_cast<uint64_t>(np_addr) - kNpWindowBase + kRegWindowOff;
     return np_addr >= kNpWindowBase && (np_addr & 3) == 0 && queue_of_bar(off, q, r);
 }
 
-uint32_t BedImpl::mmio_read(uint64_t phys)
+uint32_t BedImpl::mmio_read_noted(uint64_t phys)
 {
-    PciFunctionModel *f = fn_of_phys(phys);
-    if (f == nullptr) {
+    PciFunctionModel *f = nullptr;
+    Adapter *a = nullptr;
+    uint64_t off = 0;
+    if (!bar_of(phys, f, a, off)) {
         log.violation("MMIO read at " + hex(phys) + " outside every BAR");
         return 0xDADEDADEu;
     }
-    Adapter &a = adapter(f->slot());
-    uint64_t off = phys - f->bar_start();
     uint32_t v = 0xDADEDADEu;
     std::string text;
     uint32_t q = 0, r = 0;
@@ -47,10 +31,7 @@ uint32_t BedImpl::mmio_read(uint64_t phys)
         v = 0;
         text = "message window";
     } else if (queue_of_bar(off, &q, &r)) {
-        v = a.np.queues.read(q, r);
-        if (!log.recording() && read_override_at.empty() && !read_override_all) {
-            return v;   // the hot path: nothing to note
-        }
+        v = a->np.queues.read(q, r);
         text = "DTB4K q" + std::to_string(q) + " " + DtbQueueRegs::name(r);
     } else if (off >= kRegWindowOff && off < kRegWindowOff + 0x1000 * kNpWindowCount) {
         uint64_t w = (off - kRegWindowOff) / 0x1000;
@@ -78,15 +59,15 @@ uint32_t BedImpl::mmio_read(uint64_t phys)
     return v;
 }
 
-void BedImpl::mmio_write(uint64_t phys, uint32_t value)
+void BedImpl::mmio_write_noted(uint64_t phys, uint32_t value)
 {
-    PciFunctionModel *f = fn_of_phys(phys);
-    if (f == nullptr) {
+    PciFunctionModel *f = nullptr;
+    Adapter *a = nullptr;
+    uint64_t off = 0;
+    if (!bar_of(phys, f, a, off)) {
         log.violation("MMIO write at " + hex(phys) + " outside every BAR");
         return;
     }
-    Adapter &a = adapter(f->slot());
-    uint64_t off = phys - f->bar_start();
     std::string text;
     uint32_t q = 0, r = 0;
     if ((off & 3) != 0) {
@@ -100,7 +81,7 @@ void BedImpl::mmio_write(uint64_t phys, uint32_t value)
             log.event(EventKind::mmio_write, f->slot(), f->index(), off, value,
                       "DTB4K q" + std::to_string(q) + " " + DtbQueueRegs::name(r));
         }
-        a.np.queues.write(f->index(), q, r, value, "BAR");
+        a->np.queues.write(f->index(), q, r, value, "BAR");
         return;
     } else if (off >= kRegWindowOff && off < kRegWindowOff + 0x1000 * kNpWindowCount) {
         uint64_t w = (off - kRegWindowOff) / 0x1000;

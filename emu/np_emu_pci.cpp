@@ -191,73 +191,74 @@ vxp_pci_dev_t *PciFunction::dev() const
 
 uint16_t PciFunction::slot() const
 {
-    std::lock_guard<std::mutex> lk(bed_->mu);
+    std::lock_guard<BedMutex> lk(bed_->mu);
     return st_->slot();
 }
 
 uint8_t PciFunction::index() const
 {
-    std::lock_guard<std::mutex> lk(bed_->mu);
+    std::lock_guard<BedMutex> lk(bed_->mu);
     return st_->index();
 }
 
 uint16_t PciFunction::pcie_id() const
 {
-    std::lock_guard<std::mutex> lk(bed_->mu);
+    std::lock_guard<BedMutex> lk(bed_->mu);
     return st_->effective_id();
 }
 
 uint64_t PciFunction::bar_phys() const
 {
-    std::lock_guard<std::mutex> lk(bed_->mu);
+    std::lock_guard<BedMutex> lk(bed_->mu);
     return st_->bar_start();
 }
 
 uint64_t PciFunction::bar_len() const
 {
-    std::lock_guard<std::mutex> lk(bed_->mu);
+    std::lock_guard<BedMutex> lk(bed_->mu);
     return st_->bar_len();
 }
 
 void PciFunction::set_vendor_id_cap(bool present)
 {
-    std::lock_guard<std::mutex> lk(bed_->mu);
+    std::lock_guard<BedMutex> lk(bed_->mu);
     st_->set_vendor_id_cap(present);
 }
 
 void PciFunction::set_pcie_id(uint16_t id)
 {
-    std::lock_guard<std::mutex> lk(bed_->mu);
+    std::lock_guard<BedMutex> lk(bed_->mu);
     st_->set_pcie_id(id);
 }
 
 void PciFunction::add_second_id_cap(uint16_t id)
 {
-    std::lock_guard<std::mutex> lk(bed_->mu);
+    std::lock_guard<BedMutex> lk(bed_->mu);
     st_->add_second_id_cap(id);
 }
 
 void PciFunction::set_bar_zero()
 {
-    std::lock_guard<std::mutex> lk(bed_->mu);
+    std::lock_guard<BedMutex> lk(bed_->mu);
     st_->set_bar_zero();
+    bed_->forget_bar();
 }
 
 void PciFunction::fail_next_ioremap()
 {
-    std::lock_guard<std::mutex> lk(bed_->mu);
+    std::lock_guard<BedMutex> lk(bed_->mu);
     st_->fail_next_ioremap();
 }
 
 uint8_t PciFunction::cfg_byte(int where) const
 {
-    std::lock_guard<std::mutex> lk(bed_->mu);
+    std::lock_guard<BedMutex> lk(bed_->mu);
     return st_->cfg_byte(where);
 }
 
 bool PciFunction::mapped() const
 {
-    std::lock_guard<std::mutex> lk(bed_->mu);
+    std::lock_guard<BedMutex> lk(bed_->mu);
     return st_->live_maps() != 0;
 }
 

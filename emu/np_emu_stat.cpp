@@ -60,7 +60,7 @@ bool Bed::set_counter64(uint16_t slot, uint32_t index, uint64_t value)
     if (!s) {
         return false;
     }
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     uint8_t *p = spot_bytes(impl_->adapter(slot), *s);
     if (p == nullptr) {
         return false;
@@ -72,7 +72,7 @@ bool Bed::set_counter64(uint16_t slot, uint32_t index, uint64_t value)
 uint64_t Bed::counter64(uint16_t slot, uint32_t index) const
 {
     std::optional<CounterSpot> s = counter64_spot(index);
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     const Adapter *a = impl_->find_adapter(slot);
     if (!s || a == nullptr) {
         return 0;
@@ -87,7 +87,7 @@ bool Bed::set_counter128(uint16_t slot, uint32_t index, const Counter128 &c)
     if (!s) {
         return false;
     }
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     uint8_t *p = spot_bytes(impl_->adapter(slot), *s);
     if (p == nullptr) {
         return false;
@@ -100,7 +100,7 @@ bool Bed::set_counter128(uint16_t slot, uint32_t index, const Counter128 &c)
 Counter128 Bed::counter128(uint16_t slot, uint32_t index) const
 {
     std::optional<CounterSpot> s = counter128_spot(index);
-    std::lock_guard<std::mutex> lk(impl_->mu);
+    std::lock_guard<BedMutex> lk(impl_->mu);
     const Adapter *a = impl_->find_adapter(slot);
     if (!s || a == nullptr) {
         return {};

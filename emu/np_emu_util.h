@@ -21,4 +21,9 @@ inline uint32_t be32(const uint8_t *p)
            static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
+inline uint64_t be64(const uint8_t *p)
+{
+    return static_cast<uint64_t>(be32(p)) << 32 | be32(p + 4);
+}
+
 } // namespace np_emu

@@ -134,14 +134,24 @@ struct MapHint {
 };
 thread_local MapHint t_map_hint;
 
-bool lookup(const volatile void *addr, uint64_t *phys)
+bool lookup_scan(uintptr_t a, uint64_t *phys);
+
+// The hint alone is small enough to sit in every accessor; the scan under
+// the lock is the general path.
+inline bool lookup(const volatile void *addr, uint64_t *phys)
 {
     uintptr_t a = reinterpret_cast<uintptr_t>(addr);
-    MapHint &h = t_map_hint;
+    const MapHint &h = t_map_hint;
     if (h.gen == g_map_gen.load(std::memory_order_acquire) && a >= h.virt && a - h.virt < h.size) {
         *phys = h.phys + (a - h.virt);
         return true;
     }
+    return lookup_scan(a, phys);
+}
+
+bool lookup_scan(uintptr_t a, uint64_t *phys)
+{
+    MapHint &h = t_map_hint;
     std::lock_guard<std::mutex> lk(g_map_lock);
     for (int i = 0; i < g_map_count; i++) {
         if (a >= g_maps[i].virt && a - g_maps[i].virt < g_maps[i].size) {
