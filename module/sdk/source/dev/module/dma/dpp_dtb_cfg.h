@@ -64,6 +64,28 @@ typedef struct dpp_dtb_queue_vm_info_t {
 /* Mirrors the register record field for field. */
 static_assert(sizeof(DPP_DTB_QUEUE_VM_INFO_T) == sizeof(DPP_DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127_T));
 
+/*
+ * The queue registers of one element's issue (the enable, the free count
+ * and the kick).  When the queue's register block takes the direct road
+ * (dpp_dev_pcie_direct_block, decided once for the issue) block is its
+ * kernel virtual address and the accesses are plain MMIO with the words and
+ * lines of the exported calls; otherwise block is 0 and each access is the
+ * exported call of the same name, with its checks and lines.  Whoever makes
+ * one has checked the handle and the queue number.
+ */
+struct dpp_dtb_queue_regs {
+    DPP_DEV_T *dev;
+    uint32_t queue_id;
+    uint64_t block;
+};
+
+[[nodiscard]] dpp_dtb_queue_regs dpp_dtb_queue_regs_of(DPP_DEV_T *dev, uint32_t queue_id);
+[[nodiscard]] DPP_STATUS dpp_dtb_queue_regs_enable_get(const dpp_dtb_queue_regs &regs, uint32_t *p_enable);
+[[nodiscard]] DPP_STATUS dpp_dtb_queue_regs_unused_item_num_get(const dpp_dtb_queue_regs &regs,
+                                                                uint32_t *p_item_num);
+[[nodiscard]] DPP_STATUS dpp_dtb_queue_regs_item_info_set(const dpp_dtb_queue_regs &regs,
+                                                          DPP_DTB_QUEUE_ITEM_INFO_T *p_item_info);
+
 extern "C" {
 [[nodiscard]] DPP_STATUS dpp_dtb_queue_item_info_set(DPP_DEV_T *dev, uint32_t queue_id,
                                                      DPP_DTB_QUEUE_ITEM_INFO_T *p_item_info);

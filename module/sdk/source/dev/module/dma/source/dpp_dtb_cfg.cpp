@@ -3,7 +3,9 @@
  * Every access goes through the register catalogue: the per-queue rows
  * (817..821) reach the BAR window, the configuration block the firmware.
  * The rows an element issue writes and reads (the kick, the free count, the
- * enable) take the catalogue's short road for one-word BAR rows.
+ * enable) go straight to the queue's block by plain MMIO where the
+ * catalogue's short road for one-word BAR rows would come down to that,
+ * and take the short road otherwise.
  */
 #include "dpp_dtb_cfg.h"
 
@@ -176,7 +178,134 @@ DPP_STATUS dpp_dtb_axi_last_info_prt(DPP_DEV_T *dev, DtbAxiChannel ch)
     return DPP_OK;
 }
 
+/*
+ * The direct road of the queue's register block.  The five rows are
+ * one-word window rows reached by the default window routines, with the
+ * places and fields of dpp_reg_info.h (asserted against the catalogue),
+ * and the callers have checked the handle, the device id and the queue,
+ * so the catalogue's short road (dpp_reg_bar_write / dpp_reg_bar_read)
+ * would take each row and come down to dpp_dev_pcie_direct_addr.  When
+ * that holds for every word of the block in both directions, the kernel
+ * virtual address of the queue's first register; otherwise false, and
+ * the short road runs with its checks and lines.
+ */
+inline bool dpp_dtb_queue_regs_direct(const DPP_DEV_T *dev, uint32_t queue_id, uint64_t *p_block)
+{
+    return dpp_dev_pcie_direct_block(dev, dpp_dtb4k_queue_reg_addr(DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r, queue_id),
+                                     DPP_DTB4K_QUEUE_REG_NUM * 4u, p_block);
+}
+
+inline volatile uint32_t *dpp_dtb_queue_reg(uint64_t block, uint32_t reg_no)
+{
+    uint64_t at = block + (reg_no - DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r) * 4u;
+    return reinterpret_cast<volatile uint32_t *>(static_cast<uintptr_t>(at));
+}
+
+/* A record (one uint32_t per field, in field order) packed into its word,
+ * each value cut to its field as the catalogue path cuts it, and back. */
+template <size_t N>
+uint32_t dpp_dtb_queue_reg_pack(const dpp_reg_word_field (&fields)[N], const uint32_t (&record)[N])
+{
+    uint32_t word = 0;
+    for (size_t i = 0; i < N; i++) {
+        word |= dpp_reg_word_put(fields[i], record[i]);
+    }
+    return word;
+}
+
+template <size_t N, typename Record>
+void dpp_dtb_queue_reg_unpack(const dpp_reg_word_field (&fields)[N], uint32_t word, Record *p_record)
+{
+    static_assert(sizeof(Record) == N * sizeof(uint32_t));
+    uint32_t record[N];
+    for (size_t i = 0; i < N; i++) {
+        record[i] = dpp_reg_word_get(fields[i], word);
+    }
+    __builtin_memcpy(p_record, record, sizeof(record));
+}
+
+/* The kick of dpp_dtb_queue_item_info_set by plain MMIO, its checks passed:
+ * both address halves before the length, the length write being the kick. */
+void dpp_dtb_queue_kick_direct(uint64_t block, const DPP_DTB_QUEUE_ITEM_INFO_T *p_item_info)
+{
+    const uint32_t addr_h[] = {p_item_info->data_hddr};
+    const uint32_t addr_l[] = {p_item_info->data_laddr};
+    const uint32_t len[] = {p_item_info->cmd_type, p_item_info->int_en, p_item_info->data_len};
+    vxp_writel(dpp_dtb_queue_reg_pack(k_dtb4k_queue_addr_h_fields, addr_h),
+               dpp_dtb_queue_reg(block, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r));
+    vxp_writel(dpp_dtb_queue_reg_pack(k_dtb4k_queue_addr_l_fields, addr_l),
+               dpp_dtb_queue_reg(block, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_L_0_127r));
+    vxp_writel(dpp_dtb_queue_reg_pack(k_dtb4k_queue_len_fields, len),
+               dpp_dtb_queue_reg(block, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_LEN_0_127r));
+}
+
+/* The record of cfg_epid_v_func_num by plain MMIO. */
+void dpp_dtb_queue_vm_read_direct(uint64_t block, DPP_DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127_T *p_reg)
+{
+    uint32_t word = vxp_readl(dpp_dtb_queue_reg(block, DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127r));
+    dpp_dtb_queue_reg_unpack(k_dtb4k_queue_vm_fields, word, p_reg);
+}
+
+uint32_t dpp_dtb_queue_space_left_direct(uint64_t block)
+{
+    DPP_DTB4K_DTB_ENQ_INFO_QUEUE_BUF_SPACE_LEFT_0_127_T left = {};
+    uint32_t word = vxp_readl(dpp_dtb_queue_reg(block, DTB4K_DTB_ENQ_INFO_QUEUE_BUF_SPACE_LEFT_0_127r));
+    dpp_dtb_queue_reg_unpack(k_dtb4k_queue_space_left_fields, word, &left);
+    return left.info_queue_buf_space_left;
+}
+
+void dpp_dtb_queue_enable_trace(uint32_t queue_id, uint32_t enable)
+{
+    VEXA_COMM_TRACE_INFO("dpp_dtb_queue_enable_get queue %d enable: %d success.\n", queue_id, enable);
+}
+
+/* The values dpp_dtb_queue_item_info_set lets through. */
+inline bool dpp_dtb_queue_item_info_sound(const DPP_DTB_QUEUE_ITEM_INFO_T *p_item_info)
+{
+    return p_item_info->cmd_vld <= 1 && p_item_info->cmd_type <= 1 && p_item_info->int_en <= 1 &&
+           p_item_info->data_len >= 1 && p_item_info->data_len <= DPP_DTB_ITEM_DATA_LEN_MAX;
+}
+
 } // namespace
+
+dpp_dtb_queue_regs dpp_dtb_queue_regs_of(DPP_DEV_T *dev, uint32_t queue_id)
+{
+    uint64_t block = 0;
+    if (!dpp_dtb_queue_regs_direct(dev, queue_id, &block)) {
+        block = 0;
+    }
+    return {dev, queue_id, block};
+}
+
+DPP_STATUS dpp_dtb_queue_regs_enable_get(const dpp_dtb_queue_regs &regs, uint32_t *p_enable)
+{
+    if (regs.block == 0 || p_enable == nullptr) {
+        return dpp_dtb_queue_enable_get(regs.dev, regs.queue_id, p_enable);
+    }
+    DPP_DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127_T reg = {};
+    dpp_dtb_queue_vm_read_direct(regs.block, &reg);
+    *p_enable = reg.queue_en;
+    dpp_dtb_queue_enable_trace(regs.queue_id, *p_enable);
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_dtb_queue_regs_unused_item_num_get(const dpp_dtb_queue_regs &regs, uint32_t *p_item_num)
+{
+    if (regs.block == 0 || p_item_num == nullptr) {
+        return dpp_dtb_queue_unused_item_num_get(regs.dev, regs.queue_id, p_item_num);
+    }
+    *p_item_num = dpp_dtb_queue_space_left_direct(regs.block);
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_dtb_queue_regs_item_info_set(const dpp_dtb_queue_regs &regs, DPP_DTB_QUEUE_ITEM_INFO_T *p_item_info)
+{
+    if (regs.block == 0 || p_item_info == nullptr || !dpp_dtb_queue_item_info_sound(p_item_info)) {
+        return dpp_dtb_queue_item_info_set(regs.dev, regs.queue_id, p_item_info);
+    }
+    dpp_dtb_queue_kick_direct(regs.block, p_item_info);
+    return DPP_OK;
+}
 
 extern "C" {
 
@@ -202,17 +331,22 @@ DPP_STATUS dpp_dtb_queue_item_info_set(DPP_DEV_T *dev, uint32_t queue_id, DPP_DT
         return rc;
     }
 
+    uint64_t block = 0;
+    if (dpp_dtb_queue_regs_direct(dev, queue_id, &block)) {
+        dpp_dtb_queue_kick_direct(block, p_item_info);
+        return DPP_OK;
+    }
     /* both address halves before the length: the length write is the kick */
     DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127_T addr_h = {p_item_info->data_hddr};
+    DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_L_0_127_T addr_l = {p_item_info->data_laddr};
+    DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_LEN_0_127_T len = {p_item_info->cmd_type, p_item_info->int_en,
+                                                       p_item_info->data_len};
     if (DPP_STATUS rc = dpp_reg_bar_write(dev, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r, queue_id, &addr_h)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_reg_write");
     }
-    DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_L_0_127_T addr_l = {p_item_info->data_laddr};
     if (DPP_STATUS rc = dpp_reg_bar_write(dev, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_L_0_127r, queue_id, &addr_l)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_reg_write");
     }
-    DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_LEN_0_127_T len = {p_item_info->cmd_type, p_item_info->int_en,
-                                                       p_item_info->data_len};
     if (DPP_STATUS rc = dpp_reg_bar_write(dev, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_LEN_0_127r, queue_id, &len)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_reg_write");
     }
@@ -227,6 +361,11 @@ DPP_STATUS dpp_dtb_queue_unused_item_num_get(DPP_DEV_T *dev, uint32_t queue_id, 
     uint32_t dev_id = dev->device_id;
     if (p_item_num == nullptr) {
         return VEXA_DEV_ERR_POINT_NULL(dev_id);
+    }
+    uint64_t block = 0;
+    if (dpp_dtb_queue_regs_direct(dev, queue_id, &block)) {
+        *p_item_num = dpp_dtb_queue_space_left_direct(block);
+        return DPP_OK;
     }
     DPP_DTB4K_DTB_ENQ_INFO_QUEUE_BUF_SPACE_LEFT_0_127_T left = {};
     if (DPP_STATUS rc = dpp_reg_bar_read(dev, DTB4K_DTB_ENQ_INFO_QUEUE_BUF_SPACE_LEFT_0_127r, queue_id, &left)) {
@@ -265,7 +404,10 @@ DPP_STATUS dpp_dtb_queue_vm_info_get(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_
         return VEXA_DEV_ERR_POINT_NULL(dev_id);
     }
     DPP_DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127_T reg = {};
-    if (DPP_STATUS rc = dpp_reg_bar_read(dev, DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127r, queue_id, &reg)) {
+    uint64_t block = 0;
+    if (dpp_dtb_queue_regs_direct(dev, queue_id, &block)) {
+        dpp_dtb_queue_vm_read_direct(block, &reg);
+    } else if (DPP_STATUS rc = dpp_reg_bar_read(dev, DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127r, queue_id, &reg)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_reg_read");
     }
     p_vm_info->dbi_en = reg.dbi_en;
@@ -313,7 +455,7 @@ DPP_STATUS dpp_dtb_queue_enable_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t 
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_vm_info_get");
     }
     *p_enable = vm_info.queue_en;
-    VEXA_COMM_TRACE_INFO("dpp_dtb_queue_enable_get queue %d enable: %d success.\n", queue_id, *p_enable);
+    dpp_dtb_queue_enable_trace(queue_id, *p_enable);
     return DPP_OK;
 }
 

@@ -176,7 +176,7 @@ DPP_STATUS dpp_dtb_queue_info_of(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEU
 }
 
 /* As above, and the queue must have been initialised. */
-DPP_STATUS dpp_dtb_queue_ready(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_INFO_T **pp_info)
+DPP_STATUS dpp_dtb_queue_ready_check(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_INFO_T **pp_info)
 {
     if (DPP_STATUS rc = dpp_dtb_queue_info_of(dev, queue_id, pp_info)) {
         return rc;
@@ -236,19 +236,7 @@ DPP_STATUS dpp_dtb_item_probe(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_I
     return DPP_RC_DTB_ITEM_BUSY;
 }
 
-void dpp_dtb_item_info_fill(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index, uint32_t int_flag,
-                            uint32_t words, DPP_DTB_QUEUE_ITEM_INFO_T *p_item)
-{
-    uint64_t phy = dpp_dtb_item_phy(p_info, dir_flag, index);
-    p_item->cmd_vld = 1;
-    p_item->cmd_type = dir_flag;
-    p_item->int_en = int_flag;
-    p_item->data_len = words / DPP_DTB_LEN_UNIT_WORDS;
-    p_item->data_laddr = static_cast<uint32_t>((phy >> 4) & 0xFFFFFFFFull);
-    p_item->data_hddr = static_cast<uint32_t>(phy >> 36);
-}
-
-DPP_STATUS dpp_dtb_queue_mutex_of(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id, VEXA_MUTEX_T **pp_mutex)
+DPP_STATUS dpp_dtb_queue_mutex_get(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id, VEXA_MUTEX_T **pp_mutex)
 {
     if (DPP_STATUS rc = dpp_dev_dtb_opr_mutex_get(dev, DPP_DEV_MUTEX_T_DTB, queue_id, pp_mutex)) {
         return DPP_DTB_ERR_CALLEE_AS(who, dev->device_id, rc, "dpp_dev_dtb_opr_mutex_get");
@@ -256,17 +244,17 @@ DPP_STATUS dpp_dtb_queue_mutex_of(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_
     return DPP_OK;
 }
 
-DPP_STATUS dpp_dtb_item_reserve(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_INFO_T *p_info,
+DPP_STATUS dpp_dtb_item_reserve(DtbCaller who, const dpp_dtb_queue_regs &regs, DPP_DTB_QUEUE_INFO_T *p_info,
                                 uint32_t dir_flag, uint32_t *p_index)
 {
     uint32_t item_num = 0;
-    if (DPP_STATUS rc = dpp_dtb_queue_unused_item_num_get(dev, queue_id, &item_num)) {
-        return DPP_DTB_ERR_CALLEE_AS(who, dev->device_id, rc, "dpp_dtb_queue_unused_item_num_get");
+    if (DPP_STATUS rc = dpp_dtb_queue_regs_unused_item_num_get(regs, &item_num)) {
+        return DPP_DTB_ERR_CALLEE_AS(who, regs.dev->device_id, rc, "dpp_dtb_queue_unused_item_num_get");
     }
     if (item_num == 0) {
         return DPP_RC_DTB_QUEUE_FULL;
     }
-    return dpp_dtb_item_probe(dev, queue_id, p_info, dir_flag, p_index);
+    return dpp_dtb_item_probe(regs.dev, regs.queue_id, p_info, dir_flag, p_index);
 }
 
 extern "C" {
