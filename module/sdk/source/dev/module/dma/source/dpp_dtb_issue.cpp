@@ -167,7 +167,7 @@ DPP_STATUS dpp_dtb_tab_success_status_check(DtbCaller who, DPP_DEV_T *dev, uint3
         return rc;
     }
     const dpp_dtb_wait_info_t &wait = k_dtb_wait_info[dir_flag];
-    uint32_t int_mode = dpp_dtb_interrupt_status_get();
+    uint32_t int_mode = dpp_dtb_switch_get(g_dpp_dtb_int_enable);   /* dpp_dtb_interrupt_status_get */
 
     /* The performance switches skip the wait for a down element.  A dump is
      * still waited for: the NP writes its result into memory the caller
