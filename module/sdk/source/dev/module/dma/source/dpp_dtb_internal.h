@@ -197,6 +197,11 @@ static inline void dpp_dtb_owner_changed(DPP_DTB_MGR_T *p_mgr)
 
 /* ---- reservation and issue, either direction (dpp_dtb_ring.cpp, dpp_dtb_issue.cpp) ------- */
 
+/* The probe's checked read of an element's ack word, with the probe's line
+ * when it fails. */
+[[nodiscard]] DPP_STATUS dpp_dtb_item_probe_ack_rd(DPP_DEV_T *dev, uint32_t queue_id, uint32_t dir_flag,
+                                                   uint32_t index, uint32_t *p_ack);
+
 /*
  * Probe at most 32 elements from the ring's wr_index for a free one; the
  * counter advances after every probe.  An element given up after a time-out
@@ -208,7 +213,6 @@ static inline void dpp_dtb_owner_changed(DPP_DTB_MGR_T *p_mgr)
                                                           DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag,
                                                           uint32_t *p_index)
 {
-    uint32_t dev_id = dev->device_id;
     dpp_dtb_ring_view ring = dpp_dtb_ring(p_info, dir_flag);
 
     for (uint32_t i = 0; i < DPP_DTB_QUEUE_ITEM_NUM_MAX; i++) {
@@ -216,8 +220,8 @@ static inline void dpp_dtb_owner_changed(DPP_DTB_MGR_T *p_mgr)
         uint32_t ack = 0;
         if (dpp_dtb_item_direct(p_info, dir_flag, index)) {
             ack = dpp_dtb_ack0_load(p_info, dir_flag, index);
-        } else if (DPP_STATUS rc = dpp_dtb_item_ack_rd(dev, queue_id, dir_flag, index, 0, &ack)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_item_ack_rd");
+        } else if (DPP_STATUS rc = dpp_dtb_item_probe_ack_rd(dev, queue_id, dir_flag, index, &ack)) {
+            return rc;
         }
         (*ring.p_wr_index)++;
         if (dpp_dtb_overtime_marked(p_info, dir_flag, index)) {
@@ -267,13 +271,16 @@ static inline void dpp_dtb_item_info_fill(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t
  * Take a free element of the ring: 0xd0b when the NP holds all of them
  * (free count 0), else the probe's answer.  Caller holds the queue mutex.
  */
+/* The reservation's line when the free count cannot be read. */
+[[nodiscard]] DPP_STATUS dpp_dtb_item_reserve_fail(DtbCaller who, DPP_DEV_T *dev, DPP_STATUS rc);
+
 [[nodiscard]] static inline DPP_STATUS dpp_dtb_item_reserve(DtbCaller who, const dpp_dtb_queue_regs &regs,
                                                             DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag,
                                                             uint32_t *p_index)
 {
     uint32_t item_num = 0;
     if (DPP_STATUS rc = dpp_dtb_queue_regs_unused_item_num_get(regs, &item_num)) {
-        return DPP_DTB_ERR_CALLEE_AS(who, regs.dev->device_id, rc, "dpp_dtb_queue_unused_item_num_get");
+        return dpp_dtb_item_reserve_fail(who, regs.dev, rc);
     }
     if (item_num == 0) {
         return DPP_RC_DTB_QUEUE_FULL;

@@ -198,6 +198,21 @@ DPP_STATUS dpp_dtb_dir_index_check(DPP_DEV_T *dev, uint32_t dir_flag, uint32_t i
     return vexa_check::index_fast(dev->device_id, true, index, 0, DPP_DTB_QUEUE_ITEM_NUM_MAX - 1, file, line, func);
 }
 
+DPP_STATUS dpp_dtb_item_probe_ack_rd(DPP_DEV_T *dev, uint32_t queue_id, uint32_t dir_flag, uint32_t index,
+                                     uint32_t *p_ack)
+{
+    if (DPP_STATUS rc = dpp_dtb_item_ack_rd(dev, queue_id, dir_flag, index, 0, p_ack)) {
+        return vexa_check::callee(dev->device_id, true, "VEXA", rc, __FILE__, __LINE__, "dpp_dtb_item_probe",
+                                  "dpp_dtb_item_ack_rd");
+    }
+    return DPP_OK;
+}
+
+DPP_STATUS dpp_dtb_item_reserve_fail(DtbCaller who, DPP_DEV_T *dev, DPP_STATUS rc)
+{
+    return DPP_DTB_ERR_CALLEE_AS(who, dev->device_id, rc, "dpp_dtb_queue_unused_item_num_get");
+}
+
 DPP_STATUS dpp_dtb_queue_mutex_get(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id, VEXA_MUTEX_T **pp_mutex)
 {
     if (DPP_STATUS rc = dpp_dev_dtb_opr_mutex_get(dev, DPP_DEV_MUTEX_T_DTB, queue_id, pp_mutex)) {
