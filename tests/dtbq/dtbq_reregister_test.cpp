@@ -60,6 +60,7 @@ TEST_F(DtbqReregister, LookupFollowsTheQueueOfTheDay)
     ASSERT_EQ(dpp_vport_create(&pf_info(0)), DPP_OK);
     ASSERT_EQ(dpp_vport_attr_set(&pf_info(0), 12, 0), DPP_OK);
     bed().clear_dtb_jobs(0);
+    bed().clear_events();
     uint8_t mac[6] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
     ASSERT_EQ(dpp_add_mac(&pf_info(0), mac), DPP_OK);
     auto jobs = bed().dtb_jobs(0);
@@ -67,6 +68,17 @@ TEST_F(DtbqReregister, LookupFollowsTheQueueOfTheDay)
     for (const auto &j : jobs) {
         EXPECT_EQ(j.queue, next);
     }
+    // and so do its register accesses: only the new queue's registers, five
+    // words an element (binding, free count, the kick's three)
+    size_t window = 0;
+    for (const auto &e : bed().events()) {
+        bool bar = e.kind == np_emu::EventKind::mmio_write || e.kind == np_emu::EventKind::mmio_read;
+        if (bar && e.addr >= kWindow && e.addr < kWindow + 128 * kQueueStride) {
+            EXPECT_EQ((e.addr - kWindow) / kQueueStride, next) << std::hex << e.addr;
+            window++;
+        }
+    }
+    EXPECT_EQ(window, 5 * jobs.size());
     ASSERT_EQ(dpp_del_mac(&pf_info(0), mac), DPP_OK);
     ASSERT_EQ(dpp_vport_delete(&pf_info(0)), DPP_OK);
 }

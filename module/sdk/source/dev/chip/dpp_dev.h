@@ -179,16 +179,17 @@ void dpp_dev_uninit(void);
 }
 
 /*
- * The kernel virtual address of the word at NP address addr, when one word
- * written (write) or read there through dpp_dev_write_channel /
- * dpp_dev_read_channel would reach the MMIO access of the default routine
- * with nothing printed on the way: the device record exists, is reached
- * over PCIe and uses the default routine of that direction, the handle's
- * window is mapped and the address does not overflow it, and debug
- * printing is off.  False whenever the channel routines are to run.
+ * Where the direct road starts: the kernel virtual address that NP address
+ * 0 would have in the handle's window, when a single word written (write)
+ * and/or read (read) through dpp_dev_write_channel / dpp_dev_read_channel
+ * would reach the MMIO access of the default routine with nothing printed
+ * on the way: the device record exists, is reached over PCIe and uses the
+ * default routine of each direction asked for, the handle's window is
+ * mapped, and debug printing is off.  False whenever the channel routines
+ * are to run.
  */
-[[nodiscard]] static inline bool dpp_dev_pcie_direct_addr(const DPP_DEV_T *dev, uint32_t addr, bool write,
-                                                          uint64_t *p_abs)
+[[nodiscard]] static inline bool dpp_dev_pcie_direct_window(const DPP_DEV_T *dev, bool write, bool read,
+                                                            uint64_t *p_window)
 {
     /*
      * For a single word the chain is: dpp_dev_write_channel /
@@ -199,7 +200,8 @@ void dpp_dev_uninit(void);
      * dpp_pci_read32 (vxp_writel / vxp_readl).  Each check that would fail,
      * or print, answers false so that the caller runs the chain and its
      * lines; with those passed and debug lines silenced the chain prints
-     * nothing and touches exactly the word at the address computed here.
+     * nothing and touches exactly the word at the address computed from
+     * here (the callers check that it does not overflow).
      */
     if (dev == nullptr || dev->device_id >= DPP_DEV_CHANNEL_MAX || dev->pcie_channel.base_addr == 0) {
         return false;
@@ -214,16 +216,63 @@ void dpp_dev_uninit(void);
         return false;
     }
     /* a routine installed by the device's owner (a test, a bring-up) runs */
-    if (write ? p_cfg->p_pcie_write_fun != dpp_dev_pcie_default_write
-              : p_cfg->p_pcie_read_fun != dpp_dev_pcie_default_read) {
+    if ((write && p_cfg->p_pcie_write_fun != dpp_dev_pcie_default_write) ||
+        (read && p_cfg->p_pcie_read_fun != dpp_dev_pcie_default_read)) {
         return false;
     }
-    uint64_t window = dev->pcie_channel.base_addr + dev->pcie_channel.offset_addr - DPP_DEV_NP_BASE_ADDR;
-    if (window + addr < window) {
+    *p_window = dev->pcie_channel.base_addr + dev->pcie_channel.offset_addr - DPP_DEV_NP_BASE_ADDR;
+    return true;
+}
+
+/*
+ * The kernel virtual address of the word at NP address addr, when one word
+ * written (write) or read there through the channel routines would take
+ * the direct road (dpp_dev_pcie_direct_window) and the address does not
+ * overflow the window.
+ */
+[[nodiscard]] static inline bool dpp_dev_pcie_direct_addr(const DPP_DEV_T *dev, uint32_t addr, bool write,
+                                                          uint64_t *p_abs)
+{
+    uint64_t window = 0;
+    if (!dpp_dev_pcie_direct_window(dev, write, !write, &window) || window + addr < window) {
         return false;
     }
     *p_abs = window + addr;
     return true;
+}
+
+/*
+ * As above for a block of words at NP addresses addr .. addr + bytes - 1,
+ * each written and read by single-word accesses: both directions take the
+ * direct road and no word of the block overflows the window.
+ */
+[[nodiscard]] static inline bool dpp_dev_pcie_direct_block(const DPP_DEV_T *dev, uint32_t addr, uint32_t bytes,
+                                                           uint64_t *p_abs)
+{
+    uint64_t window = 0;
+    if (!dpp_dev_pcie_direct_window(dev, true, true, &window)) {
+        return false;
+    }
+    uint64_t last = window + addr + (bytes - 4u);
+    if (bytes < 4u || window + addr < window || last < window + addr) {
+        return false;
+    }
+    *p_abs = window + addr;
+    return true;
+}
+
+/*
+ * The mutex dpp_dev_dtb_opr_mutex_get gives for (DPP_DEV_MUTEX_T_DTB,
+ * index) when none of its checks fails; null when one would, and the call
+ * is to be made for its status and line.
+ */
+[[nodiscard]] static inline VEXA_MUTEX_T *dpp_dev_dtb_queue_mutex_find(const DPP_DEV_T *dev, uint32_t index)
+{
+    if (dev == nullptr || dev->device_id >= DPP_DEV_CHANNEL_MAX || index >= DPP_DEV_DTB_QUEUE_MAX) {
+        return nullptr;
+    }
+    DPP_DEV_CFG_T *p_cfg = g_dev_mgr.p_dev_array[dev->device_id];
+    return p_cfg == nullptr ? nullptr : &p_cfg->dtb_queue_mutex[index];
 }
 
 #endif /* DPP_DEV_H */

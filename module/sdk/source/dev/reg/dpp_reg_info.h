@@ -1184,6 +1184,56 @@ typedef struct dpp_dtb_dtb_cfg_info_wr_ddr_state_t {
     uint32_t info_wr_ddr_state;
 } DPP_DTB_DTB_CFG_INFO_WR_DDR_STATE_T;
 
+/*
+ * A field of a one-word register, as the catalogue row places it: bits
+ * msb_pos .. msb_pos - len + 1 of the word.
+ */
+struct dpp_reg_word_field {
+    uint32_t msb_pos;
+    uint32_t len;
+};
+
+constexpr uint32_t dpp_reg_word_field_mask(dpp_reg_word_field f)
+{
+    return (f.len >= 32 ? 0xFFFFFFFFu : ((1u << f.len) - 1u)) << (f.msb_pos + 1u - f.len);
+}
+
+/* The value in its place, cut to the field as the catalogue path cuts it. */
+constexpr uint32_t dpp_reg_word_put(dpp_reg_word_field f, uint32_t value)
+{
+    return (value << (f.msb_pos + 1u - f.len)) & dpp_reg_word_field_mask(f);
+}
+
+constexpr uint32_t dpp_reg_word_get(dpp_reg_word_field f, uint32_t word)
+{
+    return (word & dpp_reg_word_field_mask(f)) >> (f.msb_pos + 1u - f.len);
+}
+
+/*
+ * The DTB4K per-queue block: rows 817..821 are the five consecutive words
+ * of each queue's 0x20-byte block, each written and read by the one-word
+ * window routines, with the fields below.  The register catalogue asserts
+ * all of this against its rows (dpp_reg_info.cpp), so a caller may pack and
+ * unpack these words and address them without looking the rows up.
+ */
+#define DPP_DTB4K_QUEUE_BLOCK_ADDR 0x2000000u
+#define DPP_DTB4K_QUEUE_BLOCK_STEP 0x20u
+#define DPP_DTB4K_QUEUE_REG_NUM 5u
+
+constexpr uint32_t dpp_dtb4k_queue_reg_addr(uint32_t reg_no, uint32_t queue_id)
+{
+    return DPP_DTB4K_QUEUE_BLOCK_ADDR + queue_id * DPP_DTB4K_QUEUE_BLOCK_STEP +
+           (reg_no - DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r) * 4u;
+}
+
+/* the fields of each row, in the row's (and the record's) order */
+constexpr dpp_reg_word_field k_dtb4k_queue_addr_h_fields[] = {{31, 32}};
+constexpr dpp_reg_word_field k_dtb4k_queue_addr_l_fields[] = {{31, 32}};
+constexpr dpp_reg_word_field k_dtb4k_queue_len_fields[] = {{30, 1}, {29, 1}, {9, 10}};
+constexpr dpp_reg_word_field k_dtb4k_queue_space_left_fields[] = {{5, 6}};
+constexpr dpp_reg_word_field k_dtb4k_queue_vm_fields[] = {{31, 1}, {30, 1}, {27, 4}, {23, 8},
+                                                         {14, 7}, {7, 3},  {0, 1}};
+
 extern "C" {
 /* The rows present, sorted by reg_no (see dpp_reg_info_get). */
 extern const DPP_REG_T g_dpp_reg_info[];

@@ -126,4 +126,141 @@ extern "C" {
 [[nodiscard]] DPP_STATUS diag_dpp_dtb_channels_axi_resp_err_cnt_prt(DPP_DEV_T *dev);
 }
 
+
+/* ---- the queue's register block by plain MMIO ------------------------------------------- */
+
+/*
+ * The direct road of the queue's register block.  The five rows are
+ * one-word window rows reached by the default window routines, with the
+ * places and fields of dpp_reg_info.h (asserted against the catalogue),
+ * and the callers have checked the handle, the device id and the queue,
+ * so the catalogue's short road (dpp_reg_bar_write / dpp_reg_bar_read)
+ * would take each row and come down to dpp_dev_pcie_direct_addr.  When
+ * that holds for every word of the block in both directions, the kernel
+ * virtual address of the queue's first register; otherwise false, and
+ * the short road runs with its checks and lines.
+ */
+[[nodiscard]] static inline bool dpp_dtb_queue_regs_direct(const DPP_DEV_T *dev, uint32_t queue_id,
+                                                           uint64_t *p_block)
+{
+    uint32_t addr = dpp_dtb4k_queue_reg_addr(DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r, queue_id);
+    return dpp_dev_pcie_direct_block(dev, addr, DPP_DTB4K_QUEUE_REG_NUM * 4u, p_block);
+}
+
+static inline volatile uint32_t *dpp_dtb_queue_reg(uint64_t block, uint32_t reg_no)
+{
+    uint64_t at = block + (reg_no - DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r) * 4u;
+    return reinterpret_cast<volatile uint32_t *>(static_cast<uintptr_t>(at));
+}
+
+/* A record (one uint32_t per field, in field order) unpacked from its
+ * word, as the catalogue path unpacks it. */
+template <size_t N, typename Record>
+static inline void dpp_dtb_queue_reg_unpack(const dpp_reg_word_field (&fields)[N], uint32_t word, Record *p_record)
+{
+    static_assert(sizeof(Record) == N * sizeof(uint32_t));
+    uint32_t record[N];
+    for (size_t i = 0; i < N; i++) {
+        record[i] = dpp_reg_word_get(fields[i], word);
+    }
+    __builtin_memcpy(p_record, record, sizeof(record));
+}
+
+/* The kick of dpp_dtb_queue_item_info_set by plain MMIO, its checks passed:
+ * both address halves before the length, the length write being the kick. */
+static inline void dpp_dtb_queue_kick_direct(uint64_t block, const DPP_DTB_QUEUE_ITEM_INFO_T *p_item_info)
+{
+    /* each value cut to its field as the catalogue path cuts it */
+    uint32_t addr_h = dpp_reg_word_put(k_dtb4k_queue_addr_h_fields[0], p_item_info->data_hddr);
+    uint32_t addr_l = dpp_reg_word_put(k_dtb4k_queue_addr_l_fields[0], p_item_info->data_laddr);
+    uint32_t len = dpp_reg_word_put(k_dtb4k_queue_len_fields[0], p_item_info->cmd_type) |
+                   dpp_reg_word_put(k_dtb4k_queue_len_fields[1], p_item_info->int_en) |
+                   dpp_reg_word_put(k_dtb4k_queue_len_fields[2], p_item_info->data_len);
+    vxp_writel(addr_h, dpp_dtb_queue_reg(block, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r));
+    vxp_writel(addr_l, dpp_dtb_queue_reg(block, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_L_0_127r));
+    vxp_writel(len, dpp_dtb_queue_reg(block, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_LEN_0_127r));
+}
+
+/* The record of cfg_epid_v_func_num by plain MMIO. */
+static inline void dpp_dtb_queue_vm_read_direct(uint64_t block, DPP_DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127_T *p_reg)
+{
+    uint32_t word = vxp_readl(dpp_dtb_queue_reg(block, DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127r));
+    dpp_dtb_queue_reg_unpack(k_dtb4k_queue_vm_fields, word, p_reg);
+}
+
+static inline uint32_t dpp_dtb_queue_space_left_direct(uint64_t block)
+{
+    DPP_DTB4K_DTB_ENQ_INFO_QUEUE_BUF_SPACE_LEFT_0_127_T left = {};
+    uint32_t word = vxp_readl(dpp_dtb_queue_reg(block, DTB4K_DTB_ENQ_INFO_QUEUE_BUF_SPACE_LEFT_0_127r));
+    dpp_dtb_queue_reg_unpack(k_dtb4k_queue_space_left_fields, word, &left);
+    return left.info_queue_buf_space_left;
+}
+
+/* The line dpp_dtb_queue_enable_get ends with. */
+void dpp_dtb_queue_enable_trace(uint32_t queue_id, uint32_t enable);
+
+/* The values dpp_dtb_queue_item_info_set lets through. */
+static inline bool dpp_dtb_queue_item_info_sound(const DPP_DTB_QUEUE_ITEM_INFO_T *p_item_info)
+{
+    return p_item_info->cmd_vld <= 1 && p_item_info->cmd_type <= 1 && p_item_info->int_en <= 1 &&
+           p_item_info->data_len >= 1 && p_item_info->data_len <= DPP_DTB_ITEM_DATA_LEN_MAX;
+}
+
+/*
+ * The queue registers of one element's issue (the enable, the free count
+ * and the kick).  When the queue's register block takes the direct road,
+ * decided once for the issue, block is its kernel virtual address and the
+ * accesses are plain MMIO with the words and lines of the exported calls;
+ * otherwise block is 0 and each access is the exported call of the same
+ * name, with its checks and lines.  Whoever makes one has checked the
+ * handle and the queue number.
+ */
+struct dpp_dtb_queue_regs {
+    DPP_DEV_T *dev;
+    uint32_t queue_id;
+    uint64_t block;
+};
+
+static inline dpp_dtb_queue_regs dpp_dtb_queue_regs_of(DPP_DEV_T *dev, uint32_t queue_id)
+{
+    uint64_t block = 0;
+    if (!dpp_dtb_queue_regs_direct(dev, queue_id, &block)) {
+        block = 0;
+    }
+    return {dev, queue_id, block};
+}
+
+[[nodiscard]] static inline DPP_STATUS dpp_dtb_queue_regs_enable_get(const dpp_dtb_queue_regs &regs,
+                                                                    uint32_t *p_enable)
+{
+    if (regs.block == 0 || p_enable == nullptr) {
+        return dpp_dtb_queue_enable_get(regs.dev, regs.queue_id, p_enable);
+    }
+    DPP_DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127_T reg = {};
+    dpp_dtb_queue_vm_read_direct(regs.block, &reg);
+    *p_enable = reg.queue_en;
+    dpp_dtb_queue_enable_trace(regs.queue_id, *p_enable);
+    return DPP_OK;
+}
+
+[[nodiscard]] static inline DPP_STATUS dpp_dtb_queue_regs_unused_item_num_get(const dpp_dtb_queue_regs &regs,
+                                                                             uint32_t *p_item_num)
+{
+    if (regs.block == 0 || p_item_num == nullptr) {
+        return dpp_dtb_queue_unused_item_num_get(regs.dev, regs.queue_id, p_item_num);
+    }
+    *p_item_num = dpp_dtb_queue_space_left_direct(regs.block);
+    return DPP_OK;
+}
+
+[[nodiscard]] static inline DPP_STATUS dpp_dtb_queue_regs_item_info_set(const dpp_dtb_queue_regs &regs,
+                                                                       DPP_DTB_QUEUE_ITEM_INFO_T *p_item_info)
+{
+    if (regs.block == 0 || p_item_info == nullptr || !dpp_dtb_queue_item_info_sound(p_item_info)) {
+        return dpp_dtb_queue_item_info_set(regs.dev, regs.queue_id, p_item_info);
+    }
+    dpp_dtb_queue_kick_direct(regs.block, p_item_info);
+    return DPP_OK;
+}
+
 #endif /* DPP_DTB_CFG_H */

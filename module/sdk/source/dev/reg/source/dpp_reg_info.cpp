@@ -1245,6 +1245,46 @@ constexpr bool dpp_reg_catalogue_ok()
 
 static_assert(dpp_reg_catalogue_ok(), "register catalogue row out of shape");
 
+constexpr const DPP_REG_T *dpp_reg_row_of(uint32_t reg_no)
+{
+    for (uint32_t i = 0; i < g_dpp_reg_info_num; i++) {
+        if (g_dpp_reg_info[i].reg_no == reg_no) {
+            return &g_dpp_reg_info[i];
+        }
+    }
+    return nullptr;
+}
+
+/* A row of the DTB4K per-queue block is what dpp_reg_info.h says it is:
+ * one word per queue at its place in the block, reached by the one-word
+ * window routines, with exactly the given fields. */
+template <size_t N>
+constexpr bool dpp_reg_dtb4k_queue_row_ok(uint32_t reg_no, const dpp_reg_word_field (&fields)[N])
+{
+    const DPP_REG_T *p_reg = dpp_reg_row_of(reg_no);
+    if (p_reg == nullptr || p_reg->module_no != DTB4K || p_reg->flags != DPP_REG_FLAG_DIRECT ||
+        p_reg->array_type != DPP_REG_UNI_ARRAY || p_reg->width != 4 || p_reg->n_size != DPP_DEV_DTB_QUEUE_MAX ||
+        p_reg->n_step != DPP_DTB4K_QUEUE_BLOCK_STEP || p_reg->addr != dpp_dtb4k_queue_reg_addr(reg_no, 0) ||
+        p_reg->p_write_fun != dpp_write || p_reg->p_read_fun != dpp_read || p_reg->field_num != N) {
+        return false;
+    }
+    for (uint32_t i = 0; i < N; i++) {
+        if (p_reg->p_fields[i].msb_pos != fields[i].msb_pos || p_reg->p_fields[i].len != fields[i].len) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(dpp_reg_dtb4k_queue_row_ok(DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r, k_dtb4k_queue_addr_h_fields));
+static_assert(dpp_reg_dtb4k_queue_row_ok(DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_L_0_127r, k_dtb4k_queue_addr_l_fields));
+static_assert(dpp_reg_dtb4k_queue_row_ok(DTB4K_DTB_ENQ_CFG_QUEUE_DTB_LEN_0_127r, k_dtb4k_queue_len_fields));
+static_assert(dpp_reg_dtb4k_queue_row_ok(DTB4K_DTB_ENQ_INFO_QUEUE_BUF_SPACE_LEFT_0_127r,
+                                         k_dtb4k_queue_space_left_fields));
+static_assert(dpp_reg_dtb4k_queue_row_ok(DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127r, k_dtb4k_queue_vm_fields));
+static_assert(dpp_dtb4k_queue_reg_addr(DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127r, 0) + 4u <=
+              DPP_DTB4K_QUEUE_BLOCK_ADDR + DPP_DTB4K_QUEUE_BLOCK_STEP);
+
 DPP_REG_RECORD_CHECK(DPP_ETM_CFGMT_CFGMT_BLKSIZE_T, cfgmt_blksize,
                      g_etm_cfgmt_cfgmt_blksize_fields);
 DPP_REG_RECORD_CHECK(DPP_ETM_QMU_CFGMT_QMU_PFC_EN_T, cfgmt_qmu_pfc_en,

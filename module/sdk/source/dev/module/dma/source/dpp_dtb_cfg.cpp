@@ -3,7 +3,9 @@
  * Every access goes through the register catalogue: the per-queue rows
  * (817..821) reach the BAR window, the configuration block the firmware.
  * The rows an element issue writes and reads (the kick, the free count, the
- * enable) take the catalogue's short road for one-word BAR rows.
+ * enable) go straight to the queue's block by plain MMIO where the
+ * catalogue's short road for one-word BAR rows would come down to that,
+ * and take the short road otherwise.
  */
 #include "dpp_dtb_cfg.h"
 
@@ -178,6 +180,11 @@ DPP_STATUS dpp_dtb_axi_last_info_prt(DPP_DEV_T *dev, DtbAxiChannel ch)
 
 } // namespace
 
+void dpp_dtb_queue_enable_trace(uint32_t queue_id, uint32_t enable)
+{
+    VEXA_COMM_TRACE_INFO("dpp_dtb_queue_enable_get queue %d enable: %d success.\n", queue_id, enable);
+}
+
 extern "C" {
 
 DPP_STATUS dpp_dtb_queue_item_info_set(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_ITEM_INFO_T *p_item_info)
@@ -202,17 +209,22 @@ DPP_STATUS dpp_dtb_queue_item_info_set(DPP_DEV_T *dev, uint32_t queue_id, DPP_DT
         return rc;
     }
 
+    uint64_t block = 0;
+    if (dpp_dtb_queue_regs_direct(dev, queue_id, &block)) {
+        dpp_dtb_queue_kick_direct(block, p_item_info);
+        return DPP_OK;
+    }
     /* both address halves before the length: the length write is the kick */
     DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127_T addr_h = {p_item_info->data_hddr};
+    DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_L_0_127_T addr_l = {p_item_info->data_laddr};
+    DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_LEN_0_127_T len = {p_item_info->cmd_type, p_item_info->int_en,
+                                                       p_item_info->data_len};
     if (DPP_STATUS rc = dpp_reg_bar_write(dev, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_H_0_127r, queue_id, &addr_h)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_reg_write");
     }
-    DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_L_0_127_T addr_l = {p_item_info->data_laddr};
     if (DPP_STATUS rc = dpp_reg_bar_write(dev, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_ADDR_L_0_127r, queue_id, &addr_l)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_reg_write");
     }
-    DPP_DTB4K_DTB_ENQ_CFG_QUEUE_DTB_LEN_0_127_T len = {p_item_info->cmd_type, p_item_info->int_en,
-                                                       p_item_info->data_len};
     if (DPP_STATUS rc = dpp_reg_bar_write(dev, DTB4K_DTB_ENQ_CFG_QUEUE_DTB_LEN_0_127r, queue_id, &len)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_reg_write");
     }
@@ -227,6 +239,11 @@ DPP_STATUS dpp_dtb_queue_unused_item_num_get(DPP_DEV_T *dev, uint32_t queue_id, 
     uint32_t dev_id = dev->device_id;
     if (p_item_num == nullptr) {
         return VEXA_DEV_ERR_POINT_NULL(dev_id);
+    }
+    uint64_t block = 0;
+    if (dpp_dtb_queue_regs_direct(dev, queue_id, &block)) {
+        *p_item_num = dpp_dtb_queue_space_left_direct(block);
+        return DPP_OK;
     }
     DPP_DTB4K_DTB_ENQ_INFO_QUEUE_BUF_SPACE_LEFT_0_127_T left = {};
     if (DPP_STATUS rc = dpp_reg_bar_read(dev, DTB4K_DTB_ENQ_INFO_QUEUE_BUF_SPACE_LEFT_0_127r, queue_id, &left)) {
@@ -265,7 +282,10 @@ DPP_STATUS dpp_dtb_queue_vm_info_get(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_
         return VEXA_DEV_ERR_POINT_NULL(dev_id);
     }
     DPP_DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127_T reg = {};
-    if (DPP_STATUS rc = dpp_reg_bar_read(dev, DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127r, queue_id, &reg)) {
+    uint64_t block = 0;
+    if (dpp_dtb_queue_regs_direct(dev, queue_id, &block)) {
+        dpp_dtb_queue_vm_read_direct(block, &reg);
+    } else if (DPP_STATUS rc = dpp_reg_bar_read(dev, DTB4K_DTB_ENQ_CFG_EPID_V_FUNC_NUM_0_127r, queue_id, &reg)) {
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_reg_read");
     }
     p_vm_info->dbi_en = reg.dbi_en;
@@ -313,7 +333,7 @@ DPP_STATUS dpp_dtb_queue_enable_get(DPP_DEV_T *dev, uint32_t queue_id, uint32_t 
         return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_queue_vm_info_get");
     }
     *p_enable = vm_info.queue_en;
-    VEXA_COMM_TRACE_INFO("dpp_dtb_queue_enable_get queue %d enable: %d success.\n", queue_id, *p_enable);
+    dpp_dtb_queue_enable_trace(queue_id, *p_enable);
     return DPP_OK;
 }
 

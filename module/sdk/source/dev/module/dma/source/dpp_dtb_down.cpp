@@ -4,6 +4,20 @@
  */
 #include "dpp_dtb_internal.h"
 
+namespace {
+
+/* The issue of a down element logs under this name, whichever way it is
+ * reached (see dpp_dtb_write_down_table_data). */
+constexpr DtbCaller k_dtb_down_info_set{"dpp_dtb_tab_down_info_set"};
+
+/* What dpp_dtb_tab_down_info_set checks beyond the handle and queue. */
+inline bool dpp_dtb_down_args_sound(uint32_t int_flag, uint32_t data_len)
+{
+    return int_flag <= 1 && data_len >= DPP_DTB_DOWN_DATA_LEN_MIN && data_len <= DPP_DTB_DOWN_DATA_LEN_MAX;
+}
+
+} // namespace
+
 extern "C" {
 
 DPP_STATUS dpp_dtb_tab_down_info_set(DPP_DEV_T *dev, uint32_t queue_id, uint32_t int_flag, uint32_t data_len,
@@ -23,8 +37,8 @@ DPP_STATUS dpp_dtb_tab_down_info_set(DPP_DEV_T *dev, uint32_t queue_id, uint32_t
     if (p_data == nullptr || p_item_index == nullptr) {
         return VEXA_DEV_ERR_POINT_NULL(dev_id);
     }
-    return dpp_dtb_tab_info_set(DPP_DTB_CALLER, dev, queue_id, DPP_DTB_DIR_DOWN_TYPE, int_flag, data_len, p_data, 0,
-                                p_item_index);
+    return dpp_dtb_tab_info_set(k_dtb_down_info_set, dev, queue_id, DPP_DTB_DIR_DOWN_TYPE, int_flag, data_len, p_data,
+                                0, p_item_index);
 }
 
 DPP_STATUS dpp_dtb_tab_down_success_status_check(DPP_DEV_T *dev, uint32_t queue_id, uint32_t element_id)
@@ -71,13 +85,20 @@ DPP_STATUS dpp_dtb_write_down_table_data(DPP_DEV_T *dev, uint32_t queue_id, uint
         return VEXA_DEV_ERR_POINT_NULL(dev_id);
     }
     uint32_t words = down_table_len / 4;
-    uint32_t int_flag = dpp_dtb_interrupt_status_get();
+    uint32_t int_flag = dpp_dtb_switch_get(g_dpp_dtb_int_enable);   /* dpp_dtb_interrupt_status_get */
     const auto *p_words = reinterpret_cast<const uint32_t *>(p_down_table_buff);
 
     uint32_t element_id = 0;
     DPP_STATUS wait_rc = DPP_OK;
     for (uint32_t attempt = 0;; attempt++) {
-        if (DPP_STATUS rc = dpp_dtb_tab_down_info_set(dev, queue_id, int_flag, words, p_words, &element_id)) {
+        /* the handle, queue and buffers are checked above: with the rest of
+         * dpp_dtb_tab_down_info_set's checks passed its issue runs directly,
+         * under its name; otherwise the call refuses with its lines */
+        DPP_STATUS rc = dpp_dtb_down_args_sound(int_flag, words)
+                            ? dpp_dtb_tab_info_set(k_dtb_down_info_set, dev, queue_id, DPP_DTB_DIR_DOWN_TYPE,
+                                                   int_flag, words, p_words, 0, &element_id)
+                            : dpp_dtb_tab_down_info_set(dev, queue_id, int_flag, words, p_words, &element_id);
+        if (rc != DPP_OK) {
             return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_tab_down_info_set");
         }
         wait_rc = dpp_dtb_tab_down_success_status_check(dev, queue_id, element_id);

@@ -30,7 +30,8 @@ DPP_STATUS dpp_dtb_tab_up_free_item_get(DPP_DEV_T *dev, uint32_t queue_id, uint3
         return rc;
     }
     uint32_t index = 0;
-    if (DPP_STATUS rc = dpp_dtb_item_reserve(DPP_DTB_CALLER, dev, queue_id, p_info, DPP_DTB_DIR_UP_TYPE, &index)) {
+    if (DPP_STATUS rc = dpp_dtb_item_reserve(DPP_DTB_CALLER, dpp_dtb_queue_regs_of(dev, queue_id), p_info,
+                                                 DPP_DTB_DIR_UP_TYPE, &index)) {
         return rc;
     }
     if (DPP_STATUS rc = dpp_dtb_item_ack_wr(dev, queue_id, DPP_DTB_DIR_UP_TYPE, index, 0, DPP_DTB_ACK_BUSY)) {

@@ -170,7 +170,25 @@ static inline void dpp_dtb_owner_changed(DPP_DTB_MGR_T *p_mgr)
 [[nodiscard]] DPP_STATUS dpp_dtb_mgr_of(DPP_DEV_T *dev, DPP_DTB_MGR_T **pp_mgr);
 [[nodiscard]] DPP_STATUS dpp_dtb_queue_info_of(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_INFO_T **pp_info);
 /* As above, and the queue must have been initialised (0xd05). */
-[[nodiscard]] DPP_STATUS dpp_dtb_queue_ready(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_INFO_T **pp_info);
+[[nodiscard]] DPP_STATUS dpp_dtb_queue_ready_check(DPP_DEV_T *dev, uint32_t queue_id,
+                                                   DPP_DTB_QUEUE_INFO_T **pp_info);
+
+/* dpp_dtb_queue_ready_check, whose lookups of an existing manager and an
+ * initialised queue are two loads; anything else takes the call and its
+ * line.  The caller has checked the queue number. */
+[[nodiscard]] static inline DPP_STATUS dpp_dtb_queue_ready(DPP_DEV_T *dev, uint32_t queue_id,
+                                                           DPP_DTB_QUEUE_INFO_T **pp_info)
+{
+    uint32_t slot = dev->pcie_channel.slot;
+    if (slot < DPP_DEV_SLOT_MAX && dev->device_id < DPP_DEV_CHANNEL_MAX && queue_id < DPP_DTB_QUEUE_NUM_MAX) {
+        DPP_DTB_MGR_T *p_mgr = p_dpp_dtb_mgr[slot][dev->device_id];
+        if (p_mgr != nullptr && p_mgr->queue_info[queue_id].init_flag != 0) {
+            *pp_info = &p_mgr->queue_info[queue_id];
+            return DPP_OK;
+        }
+    }
+    return dpp_dtb_queue_ready_check(dev, queue_id, pp_info);
+}
 
 [[nodiscard]] DPP_STATUS dpp_dtb_dir_index_check(DPP_DEV_T *dev, uint32_t dir_flag, uint32_t index,
                                                  const char *file, int line, const char *func);
@@ -179,25 +197,96 @@ static inline void dpp_dtb_owner_changed(DPP_DTB_MGR_T *p_mgr)
 
 /* ---- reservation and issue, either direction (dpp_dtb_ring.cpp, dpp_dtb_issue.cpp) ------- */
 
+/* The probe's checked read of an element's ack word, with the probe's line
+ * when it fails. */
+[[nodiscard]] DPP_STATUS dpp_dtb_item_probe_ack_rd(DPP_DEV_T *dev, uint32_t queue_id, uint32_t dir_flag,
+                                                   uint32_t index, uint32_t *p_ack);
+
 /*
  * Probe at most 32 elements from the ring's wr_index for a free one; the
- * counter advances after every probe.  Caller holds the queue mutex.
+ * counter advances after every probe.  An element given up after a time-out
+ * is taken back only once the NP's late completion shows in its ack word
+ * (or the host has freed it by hand).
+ * Caller holds the queue mutex.
  */
-[[nodiscard]] DPP_STATUS dpp_dtb_item_probe(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_INFO_T *p_info,
-                                            uint32_t dir_flag, uint32_t *p_index);
-void dpp_dtb_item_info_fill(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index, uint32_t int_flag,
-                            uint32_t words, DPP_DTB_QUEUE_ITEM_INFO_T *p_item);
+[[nodiscard]] static inline DPP_STATUS dpp_dtb_item_probe(DPP_DEV_T *dev, uint32_t queue_id,
+                                                          DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag,
+                                                          uint32_t *p_index)
+{
+    dpp_dtb_ring_view ring = dpp_dtb_ring(p_info, dir_flag);
 
-/* The queue's mutex for the issue and reservation sequences. */
-[[nodiscard]] DPP_STATUS dpp_dtb_queue_mutex_of(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id,
-                                                VEXA_MUTEX_T **pp_mutex);
+    for (uint32_t i = 0; i < DPP_DTB_QUEUE_ITEM_NUM_MAX; i++) {
+        uint32_t index = *ring.p_wr_index & DPP_DTB_ITEM_INDEX_MASK;
+        uint32_t ack = 0;
+        if (dpp_dtb_item_direct(p_info, dir_flag, index)) {
+            ack = dpp_dtb_ack0_load(p_info, dir_flag, index);
+        } else if (DPP_STATUS rc = dpp_dtb_item_probe_ack_rd(dev, queue_id, dir_flag, index, &ack)) {
+            return rc;
+        }
+        (*ring.p_wr_index)++;
+        if (dpp_dtb_overtime_marked(p_info, dir_flag, index)) {
+            if ((ack >> 8) != dpp_dtb_done_pattern(dir_flag) && (ack & DPP_DTB_ACK_FREE_MASK) != 0) {
+                continue;
+            }
+            dpp_dtb_overtime_unmark(p_info, dir_flag, index);
+            *p_index = index;
+            return DPP_OK;
+        }
+        if ((ack & DPP_DTB_ACK_FREE_MASK) == 0) {
+            *p_index = index;
+            return DPP_OK;
+        }
+    }
+    return DPP_RC_DTB_ITEM_BUSY;
+}
+
+/* What the kick registers are given for element index of the ring. */
+static inline void dpp_dtb_item_info_fill(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index,
+                                          uint32_t int_flag, uint32_t words, DPP_DTB_QUEUE_ITEM_INFO_T *p_item)
+{
+    uint64_t phy = dpp_dtb_item_phy(p_info, dir_flag, index);
+    p_item->cmd_vld = 1;
+    p_item->cmd_type = dir_flag;
+    p_item->int_en = int_flag;
+    p_item->data_len = words / DPP_DTB_LEN_UNIT_WORDS;
+    p_item->data_laddr = static_cast<uint32_t>((phy >> 4) & 0xFFFFFFFFull);
+    p_item->data_hddr = static_cast<uint32_t>(phy >> 36);
+}
+
+/* The queue's mutex for the issue and reservation sequences: the device
+ * manager's answer, with its line under the caller's name when it fails. */
+[[nodiscard]] DPP_STATUS dpp_dtb_queue_mutex_get(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id,
+                                                 VEXA_MUTEX_T **pp_mutex);
+
+[[nodiscard]] static inline DPP_STATUS dpp_dtb_queue_mutex_of(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id,
+                                                              VEXA_MUTEX_T **pp_mutex)
+{
+    if (VEXA_MUTEX_T *p_mutex = dpp_dev_dtb_queue_mutex_find(dev, queue_id)) {
+        *pp_mutex = p_mutex;
+        return DPP_OK;
+    }
+    return dpp_dtb_queue_mutex_get(who, dev, queue_id, pp_mutex);
+}
 /*
  * Take a free element of the ring: 0xd0b when the NP holds all of them
  * (free count 0), else the probe's answer.  Caller holds the queue mutex.
  */
-[[nodiscard]] DPP_STATUS dpp_dtb_item_reserve(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id,
-                                              DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag,
-                                              uint32_t *p_index);
+/* The reservation's line when the free count cannot be read. */
+[[nodiscard]] DPP_STATUS dpp_dtb_item_reserve_fail(DtbCaller who, DPP_DEV_T *dev, DPP_STATUS rc);
+
+[[nodiscard]] static inline DPP_STATUS dpp_dtb_item_reserve(DtbCaller who, const dpp_dtb_queue_regs &regs,
+                                                            DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag,
+                                                            uint32_t *p_index)
+{
+    uint32_t item_num = 0;
+    if (DPP_STATUS rc = dpp_dtb_queue_regs_unused_item_num_get(regs, &item_num)) {
+        return dpp_dtb_item_reserve_fail(who, regs.dev, rc);
+    }
+    if (item_num == 0) {
+        return DPP_RC_DTB_QUEUE_FULL;
+    }
+    return dpp_dtb_item_probe(regs.dev, regs.queue_id, p_info, dir_flag, p_index);
+}
 
 /*
  * Fill an element with len payload words and hand it to the NP.  Down: a

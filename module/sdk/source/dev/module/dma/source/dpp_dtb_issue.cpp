@@ -81,8 +81,10 @@ DPP_STATUS dpp_dtb_tab_info_set(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id
         return DPP_DTB_ERR_CALLEE_AS(who, dev_id, lock.status(), "vexa_comm_mutex_lock");
     }
 
+    /* the queue's registers, by the road decided once for this issue */
+    dpp_dtb_queue_regs regs = dpp_dtb_queue_regs_of(dev, queue_id);
     uint32_t enable = 0;
-    if (DPP_STATUS rc = dpp_dtb_queue_enable_get(dev, queue_id, &enable)) {
+    if (DPP_STATUS rc = dpp_dtb_queue_regs_enable_get(regs, &enable)) {
         return DPP_DTB_ERR_CALLEE_AS(who, dev_id, rc, "dpp_dtb_queue_enable_get");
     }
     if (enable == 0) {
@@ -105,7 +107,7 @@ DPP_STATUS dpp_dtb_tab_info_set(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id
     }
     uint32_t index = 0;
     if (dir_flag == DPP_DTB_DIR_DOWN_TYPE) {
-        if (DPP_STATUS rc = dpp_dtb_item_reserve(who, dev, queue_id, p_info, dir_flag, &index)) {
+        if (DPP_STATUS rc = dpp_dtb_item_reserve(who, regs, p_info, dir_flag, &index)) {
             return rc;
         }
     } else {
@@ -136,7 +138,7 @@ DPP_STATUS dpp_dtb_tab_info_set(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id
         }
     }
     if (dir_flag == DPP_DTB_DIR_UP_TYPE || dpp_dtb_switch_get(g_dtb_soft_perf_test) == 0) {
-        if (DPP_STATUS rc = dpp_dtb_queue_item_info_set(dev, queue_id, &item_info)) {
+        if (DPP_STATUS rc = dpp_dtb_queue_regs_item_info_set(regs, &item_info)) {
             return DPP_DTB_ERR_CALLEE_AS(who, dev_id, rc, "dpp_dtb_queue_item_info_set");
         }
     }
@@ -165,7 +167,7 @@ DPP_STATUS dpp_dtb_tab_success_status_check(DtbCaller who, DPP_DEV_T *dev, uint3
         return rc;
     }
     const dpp_dtb_wait_info_t &wait = k_dtb_wait_info[dir_flag];
-    uint32_t int_mode = dpp_dtb_interrupt_status_get();
+    uint32_t int_mode = dpp_dtb_switch_get(g_dpp_dtb_int_enable);   /* dpp_dtb_interrupt_status_get */
 
     /* The performance switches skip the wait for a down element.  A dump is
      * still waited for: the NP writes its result into memory the caller

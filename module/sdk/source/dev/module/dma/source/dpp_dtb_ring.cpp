@@ -176,7 +176,7 @@ DPP_STATUS dpp_dtb_queue_info_of(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEU
 }
 
 /* As above, and the queue must have been initialised. */
-DPP_STATUS dpp_dtb_queue_ready(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_INFO_T **pp_info)
+DPP_STATUS dpp_dtb_queue_ready_check(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_INFO_T **pp_info)
 {
     if (DPP_STATUS rc = dpp_dtb_queue_info_of(dev, queue_id, pp_info)) {
         return rc;
@@ -198,75 +198,27 @@ DPP_STATUS dpp_dtb_dir_index_check(DPP_DEV_T *dev, uint32_t dir_flag, uint32_t i
     return vexa_check::index_fast(dev->device_id, true, index, 0, DPP_DTB_QUEUE_ITEM_NUM_MAX - 1, file, line, func);
 }
 
-/*
- * Probe at most 32 elements from the ring's wr_index for a free one; the
- * counter advances after every probe.  An element given up after a time-out
- * is taken back only once the NP's late completion shows in its ack word
- * (or the host has freed it by hand).
- * Caller holds the queue mutex.
- */
-DPP_STATUS dpp_dtb_item_probe(DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag,
-                              uint32_t *p_index)
+DPP_STATUS dpp_dtb_item_probe_ack_rd(DPP_DEV_T *dev, uint32_t queue_id, uint32_t dir_flag, uint32_t index,
+                                     uint32_t *p_ack)
 {
-    uint32_t dev_id = dev->device_id;
-    dpp_dtb_ring_view ring = dpp_dtb_ring(p_info, dir_flag);
-
-    for (uint32_t i = 0; i < DPP_DTB_QUEUE_ITEM_NUM_MAX; i++) {
-        uint32_t index = *ring.p_wr_index & DPP_DTB_ITEM_INDEX_MASK;
-        uint32_t ack = 0;
-        if (dpp_dtb_item_direct(p_info, dir_flag, index)) {
-            ack = dpp_dtb_ack0_load(p_info, dir_flag, index);
-        } else if (DPP_STATUS rc = dpp_dtb_item_ack_rd(dev, queue_id, dir_flag, index, 0, &ack)) {
-            return VEXA_DEV_ERR_CALLEE(dev_id, rc, "dpp_dtb_item_ack_rd");
-        }
-        (*ring.p_wr_index)++;
-        if (dpp_dtb_overtime_marked(p_info, dir_flag, index)) {
-            if ((ack >> 8) != dpp_dtb_done_pattern(dir_flag) && (ack & DPP_DTB_ACK_FREE_MASK) != 0) {
-                continue;
-            }
-            dpp_dtb_overtime_unmark(p_info, dir_flag, index);
-            *p_index = index;
-            return DPP_OK;
-        }
-        if ((ack & DPP_DTB_ACK_FREE_MASK) == 0) {
-            *p_index = index;
-            return DPP_OK;
-        }
+    if (DPP_STATUS rc = dpp_dtb_item_ack_rd(dev, queue_id, dir_flag, index, 0, p_ack)) {
+        return vexa_check::callee(dev->device_id, true, "VEXA", rc, __FILE__, __LINE__, "dpp_dtb_item_probe",
+                                  "dpp_dtb_item_ack_rd");
     }
-    return DPP_RC_DTB_ITEM_BUSY;
+    return DPP_OK;
 }
 
-void dpp_dtb_item_info_fill(DPP_DTB_QUEUE_INFO_T *p_info, uint32_t dir_flag, uint32_t index, uint32_t int_flag,
-                            uint32_t words, DPP_DTB_QUEUE_ITEM_INFO_T *p_item)
+DPP_STATUS dpp_dtb_item_reserve_fail(DtbCaller who, DPP_DEV_T *dev, DPP_STATUS rc)
 {
-    uint64_t phy = dpp_dtb_item_phy(p_info, dir_flag, index);
-    p_item->cmd_vld = 1;
-    p_item->cmd_type = dir_flag;
-    p_item->int_en = int_flag;
-    p_item->data_len = words / DPP_DTB_LEN_UNIT_WORDS;
-    p_item->data_laddr = static_cast<uint32_t>((phy >> 4) & 0xFFFFFFFFull);
-    p_item->data_hddr = static_cast<uint32_t>(phy >> 36);
+    return DPP_DTB_ERR_CALLEE_AS(who, dev->device_id, rc, "dpp_dtb_queue_unused_item_num_get");
 }
 
-DPP_STATUS dpp_dtb_queue_mutex_of(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id, VEXA_MUTEX_T **pp_mutex)
+DPP_STATUS dpp_dtb_queue_mutex_get(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id, VEXA_MUTEX_T **pp_mutex)
 {
     if (DPP_STATUS rc = dpp_dev_dtb_opr_mutex_get(dev, DPP_DEV_MUTEX_T_DTB, queue_id, pp_mutex)) {
         return DPP_DTB_ERR_CALLEE_AS(who, dev->device_id, rc, "dpp_dev_dtb_opr_mutex_get");
     }
     return DPP_OK;
-}
-
-DPP_STATUS dpp_dtb_item_reserve(DtbCaller who, DPP_DEV_T *dev, uint32_t queue_id, DPP_DTB_QUEUE_INFO_T *p_info,
-                                uint32_t dir_flag, uint32_t *p_index)
-{
-    uint32_t item_num = 0;
-    if (DPP_STATUS rc = dpp_dtb_queue_unused_item_num_get(dev, queue_id, &item_num)) {
-        return DPP_DTB_ERR_CALLEE_AS(who, dev->device_id, rc, "dpp_dtb_queue_unused_item_num_get");
-    }
-    if (item_num == 0) {
-        return DPP_RC_DTB_QUEUE_FULL;
-    }
-    return dpp_dtb_item_probe(dev, queue_id, p_info, dir_flag, p_index);
 }
 
 extern "C" {
