@@ -12,39 +12,18 @@
 #include <thread>
 
 #include "dpp_reg_api.h"
+#include "np_test_mmio.h"
 
 namespace {
 
 using namespace dtb_test;
 using np_emu::EventKind;
 
-struct Access {
-    EventKind kind;
-    uint64_t off;
-    uint32_t value;
-    bool operator==(const Access &o) const { return kind == o.kind && off == o.off && value == o.value; }
-};
-
-std::ostream &operator<<(std::ostream &os, const Access &a)
-{
-    return os << (a.kind == EventKind::mmio_write ? "W " : "R ") << std::hex << a.off << "=" << a.value;
-}
-
-std::atomic<uint32_t> g_routine_writes{0};
-std::atomic<uint32_t> g_routine_reads{0};
-
-// A device owner's routines: the default ones, counted.
-DPP_STATUS counting_write(DPP_DEV_T *dev, uint32_t addr, uint32_t size, uint32_t *p_data)
-{
-    g_routine_writes += size;
-    return dpp_dev_pcie_default_write(dev, addr, size, p_data);
-}
-
-DPP_STATUS counting_read(DPP_DEV_T *dev, uint32_t addr, uint32_t size, uint32_t *p_data)
-{
-    g_routine_reads += size;
-    return dpp_dev_pcie_default_read(dev, addr, size, p_data);
-}
+using Access = np_test::MmioAccess;
+using np_test::counting_read;
+using np_test::counting_write;
+using np_test::g_routine_reads;
+using np_test::g_routine_writes;
 
 // How the registers are reached in one case: print level and the device's
 // routines.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "reg_test_util.h"
+#include "np_test_mmio.h"
 #include "vexa_comm_print.h"
 
 namespace {
@@ -16,32 +17,11 @@ using np_test::events_of;
 using np_test::log_count;
 using reg_test::RegTest;
 
-struct Access {
-    EventKind kind;
-    uint64_t off;
-    uint32_t value;
-    bool operator==(const Access &o) const { return kind == o.kind && off == o.off && value == o.value; }
-};
-
-std::ostream &operator<<(std::ostream &os, const Access &a)
-{
-    return os << (a.kind == EventKind::mmio_write ? "W " : "R ") << std::hex << a.off << "=" << a.value;
-}
-
-std::atomic<uint32_t> g_routine_writes{0};
-std::atomic<uint32_t> g_routine_reads{0};
-
-DPP_STATUS counting_write(DPP_DEV_T *dev, uint32_t addr, uint32_t size, uint32_t *p_data)
-{
-    g_routine_writes += size;
-    return dpp_dev_pcie_default_write(dev, addr, size, p_data);
-}
-
-DPP_STATUS counting_read(DPP_DEV_T *dev, uint32_t addr, uint32_t size, uint32_t *p_data)
-{
-    g_routine_reads += size;
-    return dpp_dev_pcie_default_read(dev, addr, size, p_data);
-}
+using Access = np_test::MmioAccess;
+using np_test::counting_read;
+using np_test::counting_write;
+using np_test::g_routine_reads;
+using np_test::g_routine_writes;
 
 class RegDirectRoad : public RegTest {
 protected:
