@@ -39,9 +39,23 @@ int32_t whole_key_cmp(const void *p_new, const void *p_old, uint32_t key_size)
     return std::memcmp(p_new, p_old, key_size);
 }
 
+// Byte order of two keys of one size, written out: the library's own
+// vector compare trips -O3's object-size warning.
+struct KeyLess {
+    bool operator()(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) const
+    {
+        for (size_t i = 0; i < a.size() && i < b.size(); i++) {
+            if (a[i] != b[i]) {
+                return a[i] < b[i];
+            }
+        }
+        return a.size() < b.size();
+    }
+};
+
 struct Tree {
     VEXA_RB_CFG cfg{};
-    std::map<std::vector<uint8_t>, std::unique_ptr<HeadNode>> nodes;
+    std::map<std::vector<uint8_t>, std::unique_ptr<HeadNode>, KeyLess> nodes;
 
     explicit Tree(bool by_head)
     {
@@ -114,7 +128,7 @@ struct Tree {
 std::vector<std::vector<uint8_t>> make_keys(uint32_t n, uint32_t seed)
 {
     std::mt19937 rng(seed);
-    std::set<std::vector<uint8_t>> seen;
+    std::set<std::vector<uint8_t>, KeyLess> seen;
     std::vector<std::vector<uint8_t>> out;
     while (out.size() < n) {
         std::vector<uint8_t> k(kKeySize);
