@@ -20,8 +20,6 @@ using namespace dtb_test;
 using np_emu::EventKind;
 
 using Access = np_test::MmioAccess;
-using np_test::counting_read;
-using np_test::counting_write;
 using np_test::g_routine_reads;
 using np_test::g_routine_writes;
 
@@ -72,11 +70,7 @@ protected:
 
     void use_road(const Road &r)
     {
-        DPP_DEV_CFG_T *cfg = g_dev_mgr.p_dev_array[0];
-        cfg->p_pcie_write_fun = r.own_write ? counting_write : dpp_dev_pcie_default_write;
-        cfg->p_pcie_read_fun = r.own_read ? counting_read : dpp_dev_pcie_default_read;
-        g_routine_writes = 0;
-        g_routine_reads = 0;
+        np_test::use_counted_routines(r.own_write, r.own_read);
         vexa_comm_set_print_level(r.level);
     }
 

@@ -18,8 +18,6 @@ using np_test::log_count;
 using reg_test::RegTest;
 
 using Access = np_test::MmioAccess;
-using np_test::counting_read;
-using np_test::counting_write;
 using np_test::g_routine_reads;
 using np_test::g_routine_writes;
 
@@ -85,11 +83,7 @@ TEST_F(RegDirectRoad, SameAccessesAndTheLayersLinesWhereTheyPrint)
         {"own routines at debug level", VEXA_TRACE_LEVEL_DEBUG, true, true, 10},
     };
     for (const auto &c : cases) {
-        DPP_DEV_CFG_T *cfg = g_dev_mgr.p_dev_array[0];
-        cfg->p_pcie_write_fun = c.own_write ? counting_write : dpp_dev_pcie_default_write;
-        cfg->p_pcie_read_fun = c.own_read ? counting_read : dpp_dev_pcie_default_read;
-        g_routine_writes = 0;
-        g_routine_reads = 0;
+        np_test::use_counted_routines(c.own_write, c.own_read);
         vexa_comm_set_print_level(c.level);
         vxp_user_log_clear();
         std::vector<Access> got = issue_sequence();

@@ -40,4 +40,15 @@ inline DPP_STATUS counting_read(DPP_DEV_T *dev, uint32_t addr, uint32_t size, ui
     return dpp_dev_pcie_default_read(dev, addr, size, p_data);
 }
 
+// Device 0 reaches the BAR through the counting routines (own_write /
+// own_read) or the default ones; the counters start again at zero.
+inline void use_counted_routines(bool own_write, bool own_read)
+{
+    DPP_DEV_CFG_T *cfg = g_dev_mgr.p_dev_array[0];
+    cfg->p_pcie_write_fun = own_write ? counting_write : dpp_dev_pcie_default_write;
+    cfg->p_pcie_read_fun = own_read ? counting_read : dpp_dev_pcie_default_read;
+    g_routine_writes = 0;
+    g_routine_reads = 0;
+}
+
 } // namespace np_test
